@@ -1,0 +1,410 @@
+#include "platform/assets/Resources.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/log/Log.h"
+#include "platform/object/Instantiate.h"
+#include "platform/object/World.h"
+#include "platform/object/TypeRegistry.h"
+#include "platform/scene/SceneManager.h"
+
+namespace engine {
+
+namespace {
+
+struct DataAsset {
+    std::unique_ptr<Asset> asset;
+    std::string file;
+    Json json;
+    bool fieldsRead = false;
+    bool enabled = false;
+    std::vector<Asset*> dependencies;
+};
+
+struct TemplateEntry {
+    std::string file;
+    Json json;
+    std::unique_ptr<GameObject> root;  // built on first use
+    bool building = false;
+};
+
+struct SceneEntry {
+    std::string file;
+    Json json;
+};
+
+struct Store {
+    std::vector<std::string> order;  // asset names in load order (LoadAll order)
+    std::map<std::string, DataAsset> data;
+    std::map<std::string, TemplateEntry> templates;
+    std::map<std::string, SceneEntry> scenes;
+};
+
+Store& S() {
+    static Store s;
+    return s;
+}
+
+void EnableAsset(DataAsset& d);
+DataAsset* DataByObject(const Object* o) {
+    for (auto& [name, d] : S().data)
+        if (d.asset.get() == o) return &d;
+    return nullptr;
+}
+GameObject* TemplateRoot(TemplateEntry& t);
+
+Object* PickFrom(GameObject& g, const RefTarget& target) {
+    if (target.accepts(&g)) return &g;
+    for (auto& c : g.components())
+        if (target.accepts(c.get())) return c.get();
+    return nullptr;
+}
+
+// Resolves references while a file's objects are read.
+class FileRefCodec final : public RefCodec {
+public:
+    FileRefCodec(std::string file, std::vector<GameObject*> tops, bool sceneFile)
+        : file_(std::move(file)), tops_(std::move(tops)), sceneFile_(sceneFile) {}
+    std::vector<Asset*> dependencies;
+
+    Json Encode(const Object* target) override { return Json(target->name()); }
+
+    Object* Decode(const Json& value, const RefTarget& target, const std::string& path) override {
+        if (!value.is_string()) Fail(path, "expected a reference: an asset name or a ./path");
+        std::string text = value.get<std::string>();
+        if (text.rfind("./", 0) == 0) return Local(text.substr(2), target, path);
+        Object* o = Resources::LoadObject(text, target);
+        if (!o) {
+            // The name may exist with another type: say so precisely.
+            Fail(path, "no asset named '" + text + "' of the expected type");
+        }
+        if (auto* a = dynamic_cast<Asset*>(o)) dependencies.push_back(a);
+        return o;
+    }
+
+private:
+    Object* Local(const std::string& spec, const RefTarget& target, const std::string& path) {
+        std::string objPath = spec, type;
+        if (auto colon = spec.find(':'); colon != std::string::npos) {
+            objPath = spec.substr(0, colon);
+            type = spec.substr(colon + 1);
+        }
+        GameObject* g = nullptr;
+        if (sceneFile_) {
+            std::string head = objPath, rest;
+            if (auto slash = objPath.find('/'); slash != std::string::npos) {
+                head = objPath.substr(0, slash);
+                rest = objPath.substr(slash + 1);
+            }
+            for (GameObject* t : tops_)
+                if (t->name() == head) {
+                    g = rest.empty() ? t : (t->transform().Find(rest) ? &t->transform().Find(rest)->gameObject() : nullptr);
+                    break;
+                }
+        } else if (!tops_.empty()) {
+            g = objPath.empty() ? tops_[0]
+                                : (tops_[0]->transform().Find(objPath) ? &tops_[0]->transform().Find(objPath)->gameObject() : nullptr);
+        }
+        if (!g) Fail(path, "no object at './" + objPath + "'");
+        if (!type.empty()) {
+            for (auto& c : g->components())
+                if (type == c->TypeName() && target.accepts(c.get())) return c.get();
+            Fail(path, "no " + type + " at './" + objPath + "'");
+        }
+        Object* o = PickFrom(*g, target);
+        if (!o) Fail(path, "nothing of the expected type at './" + objPath + "'");
+        return o;
+    }
+    [[noreturn]] void Fail(const std::string& path, const std::string& what) const {
+        throw AssetException(file_ + ": " + path + ": " + what);
+    }
+    std::string file_;
+    std::vector<GameObject*> tops_;
+    bool sceneFile_;
+};
+
+[[noreturn]] void FailAt(const std::string& file, const std::string& path, const std::string& what) {
+    throw AssetException(file + ": " + path + ": " + what);
+}
+
+struct Built {
+    Object* object;
+    const Json* json;
+    std::string path;
+};
+
+// First pass: objects and components, no fields yet (references may point anywhere in the file).
+std::unique_ptr<GameObject> BuildTree(const Json& j, const std::string& file, const std::string& path,
+                                      std::vector<Built>& built) {
+    if (!j.is_object()) FailAt(file, path, "expected an object");
+    std::string name = j.value("name", std::string("GameObject"));
+    auto g = std::make_unique<GameObject>(name);
+    auto readNumbers = [&](const char* key, int count) -> std::vector<float> {
+        std::vector<float> out;
+        if (!j.contains(key)) return out;
+        const Json& v = j[key];
+        if (!v.is_array() || static_cast<int>(v.size()) != count)
+            FailAt(file, path + "." + key, "expected a list of " + std::to_string(count) + " numbers");
+        for (auto& e : v) {
+            if (!e.is_number()) FailAt(file, path + "." + key, "expected numbers");
+            out.push_back(e.get<float>());
+        }
+        return out;
+    };
+    if (auto p = readNumbers("position", 3); !p.empty()) g->transform().SetLocalPosition({p[0], p[1], p[2]});
+    if (auto r = readNumbers("rotation", 3); !r.empty()) g->transform().SetLocalRotation(Quaternion::Euler(r[0], r[1], r[2]));
+    if (auto s = readNumbers("scale", 3); !s.empty()) g->transform().SetLocalScale({s[0], s[1], s[2]});
+    if (j.contains("active")) {
+        if (!j["active"].is_boolean()) FailAt(file, path + ".active", "expected a boolean");
+        g->SetActive(j["active"].get<bool>());
+    }
+    if (j.contains("layer")) {
+        if (!j["layer"].is_number_integer()) FailAt(file, path + ".layer", "expected an integer");
+        g->SetLayer(j["layer"].get<int>());
+    }
+    if (j.contains("components")) {
+        const Json& comps = j["components"];
+        if (!comps.is_array()) FailAt(file, path + ".components", "expected a list");
+        for (std::size_t i = 0; i < comps.size(); ++i) {
+            std::string cpath = path + ".components[" + std::to_string(i) + "]";
+            const Json& c = comps[i];
+            if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+                FailAt(file, cpath, "expected an object with a \"type\"");
+            std::unique_ptr<Component> comp;
+            try {
+                comp = TypeRegistry::CreateComponent(c["type"].get<std::string>());
+            } catch (const ArgumentException& e) {
+                FailAt(file, cpath + ".type", e.what());
+            }
+            if (c.contains("enabled")) comp->SetEnabled(c["enabled"].get<bool>());
+            Component& placed = g->AddComponent(std::move(comp));
+            built.push_back({&placed, &c, cpath});
+        }
+    }
+    if (j.contains("children")) {
+        const Json& kids = j["children"];
+        if (!kids.is_array()) FailAt(file, path + ".children", "expected a list");
+        for (std::size_t i = 0; i < kids.size(); ++i) {
+            auto child = BuildTree(kids[i], file, path + ".children[" + std::to_string(i) + "]", built);
+            World::Adopt(std::move(child), &g->transform(), nullptr);
+        }
+    }
+    return g;
+}
+
+void ReadAll(std::vector<Built>& built, FileRefCodec& codec, const std::string& file) {
+    for (auto& b : built) {
+        try {
+            ReadFields(*b.object, *b.json, codec, b.path);
+        } catch (const AssetException& e) {
+            std::string msg = e.what();
+            if (msg.rfind(file + ":", 0) == 0) throw;
+            throw AssetException(file + ": " + msg);
+        }
+    }
+}
+
+GameObject* TemplateRoot(TemplateEntry& t) {
+    if (t.root) return t.root.get();
+    if (t.building) throw AssetException(t.file + ": the template refers to itself");
+    t.building = true;
+    std::vector<Built> built;
+    auto root = BuildTree(t.json["template"], t.file, "template", built);
+    FileRefCodec codec(t.file, {root.get()}, false);
+    ReadAll(built, codec, t.file);
+    for (Asset* a : codec.dependencies)
+        if (DataAsset* d = DataByObject(a)) EnableAsset(*d);
+    t.root = std::move(root);
+    t.building = false;
+    return t.root.get();
+}
+
+void ReadDataFields(DataAsset& d) {
+    if (d.fieldsRead) return;
+    d.fieldsRead = true;
+    FileRefCodec codec(d.file, {}, false);
+    try {
+        ReadFields(*d.asset, d.json, codec, "");
+    } catch (const AssetException& e) {
+        std::string msg = e.what();
+        if (msg.rfind(d.file + ":", 0) == 0) throw;
+        throw AssetException(d.file + ": " + msg);
+    }
+    d.dependencies = std::move(codec.dependencies);
+}
+
+void EnableAsset(DataAsset& d) {
+    if (d.enabled) return;
+    ReadDataFields(d);
+    d.enabled = true;
+    for (Asset* dep : d.dependencies)
+        if (DataAsset* dd = DataByObject(dep)) EnableAsset(*dd);
+    try {
+        d.asset->OnEnable();
+    } catch (const std::exception& e) {
+        Log::Exception("OnEnable of " + d.asset->Describe(), e);
+    }
+}
+
+void Register(const std::string& file, Json j) {
+    std::string stem = std::filesystem::path(file).stem().string();
+    if (!j.is_object()) FailAt(file, "", "expected an object");
+    if (j.contains("build")) {
+        const Json& b = j["build"];
+        if (!b.is_array()) FailAt(file, "build", "expected a list of scene names");
+        SceneManager::ClearBuild();
+        for (std::size_t i = 0; i < b.size(); ++i) {
+            if (!b[i].is_string()) FailAt(file, "build[" + std::to_string(i) + "]", "expected a scene name");
+            std::string scene = b[i].get<std::string>();
+            SceneManager::AddToBuild(scene, [scene] { return Resources::BuildScene(scene); });
+        }
+        return;
+    }
+    std::string name = stem;
+    if (j.contains("name")) {
+        if (!j["name"].is_string()) FailAt(file, "name", "expected a text");
+        name = j["name"].get<std::string>();
+    }
+    Store& s = S();
+    if (s.data.count(name) || s.templates.count(name) || s.scenes.count(name))
+        FailAt(file, "name", "an asset named '" + name + "' already exists");
+    if (j.contains("template")) {
+        s.templates[name] = TemplateEntry{file, std::move(j), nullptr, false};
+    } else if (j.contains("scene")) {
+        if (!j["scene"].is_array()) FailAt(file, "scene", "expected a list of root objects");
+        s.scenes[name] = SceneEntry{file, std::move(j)};
+        return;
+    } else {
+        if (!j.contains("type") || !j["type"].is_string()) FailAt(file, "type", "expected the asset's type name");
+        std::unique_ptr<Object> o;
+        try {
+            o = TypeRegistry::Create(j["type"].get<std::string>());
+        } catch (const ArgumentException& e) {
+            FailAt(file, "type", e.what());
+        }
+        auto* a = dynamic_cast<Asset*>(o.get());
+        if (!a) FailAt(file, "type", "not a data asset type");
+        o.release();
+        a->SetName(name);
+        s.data[name] = DataAsset{std::unique_ptr<Asset>(a), file, std::move(j), false, false, {}};
+    }
+    s.order.push_back(name);
+}
+
+}  // namespace
+
+void Resources::AddText(const std::string& fileName, const std::string& text) {
+    Json j;
+    try {
+        j = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        throw AssetException(fileName + ": not valid JSON: " + e.what());
+    }
+    Register(fileName, std::move(j));
+}
+
+void Resources::LoadDirectory(const std::string& dir) {
+    namespace fs = std::filesystem;
+    if (!fs::is_directory(dir)) throw AssetException(dir + ": the assets folder does not exist");
+    std::vector<fs::path> files;
+    for (auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (auto& f : files) {
+        std::ifstream in(f);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        AddText(fs::relative(f, dir).string(), ss.str());
+    }
+    // Read every data asset's fields now, so a malformed file fails at launch, not mid-game.
+    for (auto& [name, d] : S().data) ReadDataFields(d);
+}
+
+void Resources::AddAsset(std::unique_ptr<Asset> asset) {
+    std::string name = asset->name();
+    S().data[name] = DataAsset{std::move(asset), "(code)", Json::object(), true, false, {}};
+    S().order.push_back(name);
+}
+
+void Resources::AddTemplate(std::unique_ptr<GameObject> root) {
+    std::string name = root->name();
+    S().templates[name] = TemplateEntry{"(code)", Json(), std::move(root), false};
+    S().order.push_back(name);
+}
+
+void Resources::Clear() {
+    Store& s = S();
+    s.order.clear();
+    s.templates.clear();
+    s.scenes.clear();
+    s.data.clear();
+}
+
+Object* Resources::LoadObject(const std::string& name, const RefTarget& target) {
+    Store& s = S();
+    if (auto it = s.data.find(name); it != s.data.end()) {
+        if (!target.accepts(it->second.asset.get())) return nullptr;
+        EnableAsset(it->second);
+        return it->second.asset.get();
+    }
+    if (auto it = s.templates.find(name); it != s.templates.end()) {
+        GameObject* root = TemplateRoot(it->second);
+        return PickFrom(*root, target);
+    }
+    return nullptr;
+}
+
+std::vector<Object*> Resources::LoadAllObjects(const RefTarget& target) {
+    std::vector<Object*> out;
+    for (const std::string& name : S().order)
+        if (Object* o = LoadObject(name, target)) out.push_back(o);
+    return out;
+}
+
+bool Resources::HasScene(const std::string& name) { return S().scenes.count(name) != 0; }
+
+std::vector<std::unique_ptr<GameObject>> Resources::BuildScene(const std::string& name) {
+    auto it = S().scenes.find(name);
+    if (it == S().scenes.end()) throw AssetException("No scene asset named '" + name + "'");
+    const SceneEntry& e = it->second;
+    const Json& roots = e.json["scene"];
+    std::vector<Built> built;
+    std::vector<std::unique_ptr<GameObject>> out;
+    std::vector<GameObject*> tops;
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        const Json& r = roots[i];
+        if (r.is_object() && r.contains("instance")) {
+            // A root that is a copy of a template: {"instance": "Car", "position": [...]}
+            if (!r["instance"].is_string()) FailAt(e.file, "scene[" + std::to_string(i) + "].instance", "expected a template name");
+            auto* tmpl = Resources::Load<GameObject>(r["instance"].get<std::string>());
+            if (!tmpl) FailAt(e.file, "scene[" + std::to_string(i) + "].instance", "no template of that name");
+            auto copy = CloneDetached(*tmpl);
+            if (r.contains("name")) copy->SetName(r["name"].get<std::string>());
+            if (r.contains("position")) {
+                auto p = r["position"];
+                copy->transform().SetLocalPosition({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
+            }
+            if (r.contains("rotation")) {
+                auto q = r["rotation"];
+                copy->transform().SetLocalRotation(Quaternion::Euler(q[0].get<float>(), q[1].get<float>(), q[2].get<float>()));
+            }
+            tops.push_back(copy.get());
+            out.push_back(std::move(copy));
+            continue;
+        }
+        auto root = BuildTree(r, e.file, "scene[" + std::to_string(i) + "]", built);
+        tops.push_back(root.get());
+        out.push_back(std::move(root));
+    }
+    FileRefCodec codec(e.file, tops, true);
+    ReadAll(built, codec, e.file);
+    for (Asset* a : codec.dependencies)
+        if (DataAsset* d = DataByObject(a)) EnableAsset(*d);
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#include "platform/log/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/exceptions/Exceptions.h"
+
+namespace engine {
+
+namespace {
+std::vector<std::shared_ptr<LogSink>>& Sinks() {
+    static std::vector<std::shared_ptr<LogSink>> sinks;
+    return sinks;
+}
+
+void Emit(LogLevel level, std::string_view text) {
+    for (auto& sink : Sinks()) sink->Write(level, text);
+}
+}  // namespace
+
+void MemoryLogSink::Write(LogLevel level, std::string_view text) {
+    lines_.push_back({level, std::string(text)});
+}
+
+bool MemoryLogSink::Contains(std::string_view fragment) const { return Find(fragment) >= 0; }
+
+long MemoryLogSink::Find(std::string_view fragment, std::size_t from) const {
+    for (std::size_t i = from; i < lines_.size(); ++i)
+        if (lines_[i].text.find(fragment) != std::string::npos) return static_cast<long>(i);
+    return -1;
+}
+
+void StderrLogSink::Write(LogLevel level, std::string_view text) {
+    std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "ERROR: " : "",
+                 static_cast<int>(text.size()), text.data());
+}
+
+struct FileLogSink::Impl {
+    std::FILE* file = nullptr;
+};
+
+FileLogSink::FileLogSink(const std::string& path) : impl_(std::make_unique<Impl>()) {
+    impl_->file = std::fopen(path.c_str(), "w");
+    if (!impl_->file) throw StorageException("Cannot open log file " + path);
+}
+
+FileLogSink::~FileLogSink() {
+    if (impl_->file) std::fclose(impl_->file);
+}
+
+void FileLogSink::Write(LogLevel level, std::string_view text) {
+    std::fprintf(impl_->file, "%s%.*s\n", level == LogLevel::Error ? "ERROR: " : "",
+                 static_cast<int>(text.size()), text.data());
+    std::fflush(impl_->file);
+}
+
+void Log::Message(std::string_view text) { Emit(LogLevel::Message, text); }
+void Log::Error(std::string_view text) { Emit(LogLevel::Error, text); }
+
+void Log::Exception(std::string_view where, const std::exception& e) {
+    const auto* ours = dynamic_cast<const engine::Exception*>(&e);
+    std::string line(where);
+    line += ": ";
+    line += ours ? ours->Kind() : "std::exception";
+    line += ": ";
+    line += e.what();
+    Emit(LogLevel::Message, line);
+}
+
+void Log::AddSink(std::shared_ptr<LogSink> sink) { Sinks().push_back(std::move(sink)); }
+
+void Log::RemoveSink(const std::shared_ptr<LogSink>& sink) {
+    auto& s = Sinks();
+    s.erase(std::remove(s.begin(), s.end(), sink), s.end());
+}
+
+void Log::ClearSinks() { Sinks().clear(); }
+
+}  // namespace engine

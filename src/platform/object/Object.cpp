@@ -1,0 +1,82 @@
+#include "platform/object/Object.h"
+
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+namespace {
+struct Slot {
+    Object* object = nullptr;
+    std::uint32_t generation = 0;
+    std::string lastDescription;  // kept after death for missing-reference messages
+};
+
+struct Registry {
+    std::vector<Slot> slots;
+    std::vector<std::uint32_t> free;
+    std::unordered_map<int, Object*> byId;
+    int nextId = 1;
+};
+
+Registry& Objects() {
+    static Registry r;
+    return r;
+}
+}  // namespace
+
+Object::Object() {
+    Registry& r = Objects();
+    instanceId_ = r.nextId++;
+    if (!r.free.empty()) {
+        slot_ = r.free.back();
+        r.free.pop_back();
+    } else {
+        slot_ = static_cast<std::uint32_t>(r.slots.size());
+        r.slots.emplace_back();
+    }
+    Slot& s = r.slots[slot_];
+    s.object = this;
+    generation_ = ++s.generation;
+    r.byId.emplace(instanceId_, this);
+}
+
+Object::~Object() { MarkDead(); }
+
+void Object::MarkDead() {
+    if (!alive_) return;
+    alive_ = false;
+    Registry& r = Objects();
+    Slot& s = r.slots[slot_];
+    s.object = nullptr;
+    s.lastDescription = Describe();
+    r.byId.erase(instanceId_);
+    r.free.push_back(slot_);
+}
+
+Object* Object::Resolve(std::uint32_t slot, std::uint32_t generation) {
+    Registry& r = Objects();
+    if (slot >= r.slots.size()) return nullptr;
+    const Slot& s = r.slots[slot];
+    return s.generation == generation ? s.object : nullptr;
+}
+
+std::string Object::DescribeSlot(std::uint32_t slot) {
+    Registry& r = Objects();
+    return slot < r.slots.size() ? r.slots[slot].lastDescription : std::string("object");
+}
+
+Object* Object::FindByInstanceId(int id) {
+    auto& m = Objects().byId;
+    auto it = m.find(id);
+    return it == m.end() ? nullptr : it->second;
+}
+
+void RefBase::ThrowDead(const char* expected) const {
+    if (slot_ == kNone)
+        throw NullReferenceException(std::string("The reference to a ") + expected + " is not set");
+    throw MissingReferenceException("The object of type " + Object::DescribeSlot(slot_) +
+                                    " has been destroyed but you are still trying to access it");
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+// Transform: a game object's pose in its parent's space (position, rotation, scale) and
+// the hierarchy it lives in. World values are derived from the parent chain on demand.
+#pragma once
+
+#include <string_view>
+
+#include "platform/object/Component.h"
+
+namespace engine {
+
+class Transform : public Component {
+    ENGINE_TYPE(Transform)
+public:
+    void Fields(FieldVisitor& v) override;
+
+    Vector3 localPosition() const { return localPosition_; }
+    Quaternion localRotation() const { return localRotation_; }
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    void SetLocalRotation(Quaternion q) { localRotation_ = q.Normalized(); }
+    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
+    void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+
+    Vector3 position() const;
+    Quaternion rotation() const;
+    Vector3 lossyScale() const;
+    void SetPosition(Vector3 p);
+    void SetRotation(Quaternion q);
+    void SetPositionAndRotation(Vector3 p, Quaternion q);
+    Vector3 eulerAngles() const { return rotation().EulerAngles(); }
+    void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 up() const { return rotation() * Vector3::up(); }
+    // Turns the object so that its forward axis points along `f` (world up kept).
+    void SetForward(Vector3 f) { SetRotation(Quaternion::LookRotation(f, Vector3::up())); }
+    // Rotates about the object's own axes by Euler angles (degrees).
+    void Rotate(Vector3 eulerDegrees) { localRotation_ = (localRotation_ * Quaternion::Euler(eulerDegrees)).Normalized(); }
+
+    Matrix4x4 localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().InverseAffine(); }
+    Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint(p); }
+    Vector3 InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint(p); }
+    Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
+    Vector3 InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(rotation()) * d; }
+
+    Transform* parent() const;
+    Transform& root();
+    // Moves this object under `parent` (null: a root of its scene). With worldPositionStays
+    // the world pose is kept, else the local pose.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const;
+    Transform& GetChild(int index) const;  // ArgumentOutOfRangeException when out of range
+    Transform* Find(std::string_view name) const;  // direct child by name, or "a/b" path
+    bool IsChildOf(const Transform& ancestor) const;  // true for itself too
+
+private:
+    Vector3 localPosition_;
+    Quaternion localRotation_;
+    Vector3 localScale_ = Vector3::one();
+};
+
+}  // namespace engine

@@ -1,0 +1,406 @@
+#include "platform/object/World.h"
+
+#include <algorithm>
+
+#include "platform/log/Log.h"
+
+namespace engine {
+
+// GameObject's private members are reached through these friends of GameObject.
+struct WorldAccess {
+    static void MarkDead(Object& o) { o.MarkDead(); }
+    static std::vector<std::unique_ptr<GameObject>>& Children(GameObject& g) { return g.children_; }
+    static std::vector<std::unique_ptr<Component>>& Components(GameObject& g) { return g.components_; }
+    static void SetSceneRecursive(GameObject& g, Scene* s) {
+        g.scene_ = s;
+        for (auto& c : g.children_) SetSceneRecursive(*c, s);
+    }
+};
+
+namespace {
+
+struct State {
+    std::vector<std::unique_ptr<Scene>> scenes;
+    std::unique_ptr<Scene> kept;
+    Scene* active = nullptr;
+    std::vector<std::function<void(const Scene&)>> unloadListeners;
+
+    std::vector<Component*> activeList;    // started, enabled; sorted by (order, sequence)
+    std::vector<Component*> pendingStart;  // enabled, Start not yet run
+    std::vector<Component*> pendingAdd;    // started, re-enabled, waiting to rejoin activeList
+    std::vector<Component*> startBatch;    // reused buffer
+    bool needCompact = false;
+    std::vector<RefBase> destroyQueue;
+    std::vector<RefBase> destroyBatch;
+    std::uint64_t sequence = 0;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+bool Before(const Component* a, const Component* b) {
+    int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
+    return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
+}
+
+template <class Fn>
+void Guard(const char* where, Component& c, Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Log::Exception(std::string(where) + " of " + c.TypeName() + " on '" +
+                           c.gameObject().name() + "'",
+                       e);
+    }
+}
+
+void InsertActive(Component* c) {
+    auto& list = S().activeList;
+    auto it = std::upper_bound(list.begin(), list.end(), c, [](const Component* a, const Component* b) {
+        if (!b) return false;
+        return Before(a, b);
+    });
+    // Null holes left by removals may break the ordering search; compact first if present.
+    if (S().needCompact) {
+        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+        S().needCompact = false;
+        it = std::upper_bound(list.begin(), list.end(), c, Before);
+    }
+    auto pos = list.insert(it, c);
+    for (auto i = pos - list.begin(); i < static_cast<long>(list.size()); ++i)
+        list[static_cast<std::size_t>(i)]->listIndex_ = static_cast<int>(i);
+}
+
+void Compact() {
+    auto& list = S().activeList;
+    if (!S().needCompact) return;
+    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+    for (std::size_t i = 0; i < list.size(); ++i) list[i]->listIndex_ = static_cast<int>(i);
+    S().needCompact = false;
+}
+
+void EraseFrom(std::vector<Component*>& v, Component* c) {
+    v.erase(std::remove(v.begin(), v.end(), c), v.end());
+}
+
+// Runs OnDestroy for the subtree's awoken components, then forgets them.
+void DestroyHooks(GameObject& g) {
+    for (auto& c : g.components())
+        if (c->awoken_) Guard("OnDestroy", *c, [&] { c->OnDestroy(); });
+    for (auto& c : g.components()) World::ForgetComponent(*c);
+    for (auto& child : g.children()) DestroyHooks(*child);
+    // Handles read null from here on, while the dynamic types still describe themselves.
+    for (auto& c : g.components()) WorldAccess::MarkDead(*c);
+    WorldAccess::MarkDead(g);
+}
+
+}  // namespace
+
+std::uint64_t World::NextSequence() { return ++S().sequence; }
+
+Scene& World::CreateScene(std::string name, int buildIndex) {
+    S().scenes.push_back(std::make_unique<Scene>(std::move(name), buildIndex));
+    Scene& s = *S().scenes.back();
+    if (!S().active) S().active = &s;
+    return s;
+}
+
+Scene* World::activeScene() { return S().active; }
+void World::SetActiveScene(Scene& scene) { S().active = &scene; }
+const std::vector<std::unique_ptr<Scene>>& World::loadedScenes() { return S().scenes; }
+
+Scene& World::keptScene() {
+    if (!S().kept) S().kept = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+    return *S().kept;
+}
+
+void World::AddSceneUnloadedListener(std::function<void(const Scene&)> listener) {
+    S().unloadListeners.push_back(std::move(listener));
+}
+
+void World::UnloadScene(Scene& scene) {
+    auto& scenes = S().scenes;
+    auto it = std::find_if(scenes.begin(), scenes.end(), [&](auto& p) { return p.get() == &scene; });
+    if (it == scenes.end()) return;
+    std::unique_ptr<Scene> owned = std::move(*it);
+    scenes.erase(it);
+    owned->loaded_ = false;
+    // Disable everything first (records are saved), then destroy.
+    std::vector<Component*> enabling, disabling;
+    for (auto& root : owned->roots_) {
+        struct Off {
+            static void Walk(GameObject& g, std::vector<Component*>& out) {
+                if (g.activeInHierarchy()) {
+                    for (auto& c : g.components())
+                        if (c->enableCalled_) out.push_back(c.get());
+                }
+                for (auto& child : g.children()) Walk(*child, out);
+            }
+        };
+        Off::Walk(*root, disabling);
+    }
+    for (auto& root : owned->roots_) {
+        std::vector<Component*> ignore;
+        WorldAccess::SetSceneRecursive(*root, owned.get());
+        root->UpdateActiveInHierarchy(false, ignore, ignore);
+    }
+    Deactivate(disabling);
+    for (auto& root : owned->roots_) DestroyHooks(*root);
+    if (S().active == owned.get()) S().active = scenes.empty() ? nullptr : scenes.front().get();
+    for (auto& l : S().unloadListeners) {
+        try {
+            l(*owned);
+        } catch (const std::exception& e) {
+            Log::Exception("scene unloaded listener", e);
+        }
+    }
+    owned->roots_.clear();
+}
+
+void World::DontDestroyOnLoad(GameObject& object) {
+    GameObject* root = &object;
+    while (root->parent()) root = root->parent();
+    Scene* from = root->scene();
+    Scene& kept = keptScene();
+    if (from == &kept || !from) return;
+    auto& roots = from->roots_;
+    for (auto it = roots.begin(); it != roots.end(); ++it)
+        if (it->get() == root) {
+            kept.roots_.push_back(std::move(*it));
+            roots.erase(it);
+            break;
+        }
+    WorldAccess::SetSceneRecursive(*root, &kept);
+}
+
+void World::PopulateScene(Scene& scene, std::vector<std::unique_ptr<GameObject>> roots) {
+    std::vector<Component*> enabling, disabling;
+    std::vector<GameObject*> placed;
+    for (auto& r : roots) {
+        r->parent_ = nullptr;
+        WorldAccess::SetSceneRecursive(*r, &scene);
+        placed.push_back(r.get());
+        scene.roots_.push_back(std::move(r));
+    }
+    for (GameObject* g : placed) g->UpdateActiveInHierarchy(true, enabling, disabling);
+    if (!enabling.empty()) Activate(enabling);
+}
+
+GameObject& World::Adopt(std::unique_ptr<GameObject> object, Transform* parent, Scene* scene) {
+    GameObject& g = *object;
+    if (parent) {
+        GameObject& p = parent->gameObject();
+        g.parent_ = &p;
+        scene = p.scene();
+        WorldAccess::Children(p).push_back(std::move(object));
+    } else {
+        if (!scene) throw InvalidOperationException("No scene is loaded to place '" + g.name() + "' in");
+        g.parent_ = nullptr;
+        scene->roots_.push_back(std::move(object));
+    }
+    WorldAccess::SetSceneRecursive(g, scene);
+    std::vector<Component*> enabling, disabling;
+    bool parentActive = parent ? parent->gameObject().activeInHierarchy() : scene != nullptr;
+    g.UpdateActiveInHierarchy(parentActive, enabling, disabling);
+    if (!disabling.empty()) Deactivate(disabling);
+    if (!enabling.empty()) Activate(enabling);
+    return g;
+}
+
+std::unique_ptr<GameObject> World::Detach(GameObject& g) {
+    std::vector<std::unique_ptr<GameObject>>* owner = nullptr;
+    if (GameObject* p = g.parent()) owner = &WorldAccess::Children(*p);
+    else if (Scene* sc = g.scene()) owner = &sc->roots_;
+    if (!owner) throw InvalidOperationException("'" + g.name() + "' is not placed in a scene");
+    for (auto it = owner->begin(); it != owner->end(); ++it)
+        if (it->get() == &g) {
+            std::unique_ptr<GameObject> out = std::move(*it);
+            owner->erase(it);
+            g.parent_ = nullptr;
+            return out;
+        }
+    throw InvalidOperationException("'" + g.name() + "' is missing from its owner");
+}
+
+void World::Activate(std::vector<Component*>& enabling) {
+    std::stable_sort(enabling.begin(), enabling.end(), [](const Component* a, const Component* b) {
+        return a->ExecutionOrder() < b->ExecutionOrder();
+    });
+    // Hooks may destroy or deactivate what follows; re-check each one before calling it.
+    std::vector<RefBase> refs;
+    refs.reserve(enabling.size());
+    for (Component* c : enabling) refs.emplace_back(c);
+    for (auto& r : refs) {
+        auto* c = dynamic_cast<Component*>(r.GetObject());
+        if (!c || !c->gameObject().activeInHierarchy()) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            Guard("Awake", *c, [&] { c->Awake(); });
+        }
+        if (r.GetObject() && c->enabled() && !c->enableCalled_ && c->gameObject().activeInHierarchy())
+            EnableComponent(*c);
+    }
+}
+
+void World::Deactivate(std::vector<Component*>& disabling) {
+    std::vector<RefBase> refs;
+    refs.reserve(disabling.size());
+    for (Component* c : disabling) refs.emplace_back(c);
+    for (auto& r : refs)
+        if (auto* c = dynamic_cast<Component*>(r.GetObject()); c && c->enableCalled_) DisableComponent(*c);
+}
+
+void World::EnableComponent(Component& c) {
+    if (c.enableCalled_) return;
+    c.enableCalled_ = true;
+    if (&c != &c.gameObject().transform()) {
+        if (!c.started_) S().pendingStart.push_back(&c);
+        else S().pendingAdd.push_back(&c);
+    }
+    Guard("OnEnable", c, [&] { c.OnEnable(); });
+}
+
+void World::DisableComponent(Component& c) {
+    if (!c.enableCalled_) return;
+    c.enableCalled_ = false;
+    ForgetComponent(c);
+    Guard("OnDisable", c, [&] { c.OnDisable(); });
+}
+
+void World::ForgetComponent(Component& c) {
+    State& s = S();
+    if (c.listIndex_ >= 0 && c.listIndex_ < static_cast<int>(s.activeList.size()) &&
+        s.activeList[static_cast<std::size_t>(c.listIndex_)] == &c) {
+        s.activeList[static_cast<std::size_t>(c.listIndex_)] = nullptr;
+        s.needCompact = true;
+    }
+    c.listIndex_ = -1;
+    EraseFrom(s.pendingStart, &c);
+    EraseFrom(s.pendingAdd, &c);
+    EraseFrom(s.startBatch, &c);
+}
+
+bool World::IsLive(const Component* c) { return c->isActiveAndEnabled(); }
+
+void World::RunStarts() {
+    State& s = S();
+    for (Component* c : s.pendingAdd) InsertActive(c);
+    s.pendingAdd.clear();
+    // Starts may enable more components; run those too before this frame's updates.
+    for (int round = 0; round < 16 && !s.pendingStart.empty(); ++round) {
+        s.startBatch.swap(s.pendingStart);
+        s.pendingStart.clear();
+        std::stable_sort(s.startBatch.begin(), s.startBatch.end(), Before);
+        for (std::size_t i = 0; i < s.startBatch.size(); ++i) {
+            Component* c = s.startBatch[i];
+            if (!c) continue;
+            c->started_ = true;
+            InsertActive(c);
+            Guard("Start", *c, [&] { c->Start(); });
+        }
+        s.startBatch.clear();
+        for (Component* c : s.pendingAdd) InsertActive(c);
+        s.pendingAdd.clear();
+    }
+}
+
+void World::RunFixedUpdate() {
+    auto& list = S().activeList;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (Component* c = list[i]) Guard("FixedUpdate", *c, [&] { c->FixedUpdate(); });
+}
+
+void World::RunUpdate() {
+    auto& list = S().activeList;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (Component* c = list[i]) Guard("Update", *c, [&] { c->Update(); });
+}
+
+void World::SendApplicationPause(bool paused) {
+    std::vector<RefBase> targets;
+    for (Component* c : S().activeList)
+        if (c) targets.emplace_back(c);
+    for (Component* c : S().pendingStart) targets.emplace_back(c);
+    for (auto& r : targets)
+        if (auto* c = dynamic_cast<Component*>(r.GetObject()))
+            Guard("OnApplicationPause", *c, [&] { c->OnApplicationPause(paused); });
+}
+
+void World::Destroy(Object* object) {
+    if (!object || !object->IsAlive()) return;
+    if (dynamic_cast<Asset*>(object)) {
+        Log::Message("Destroying assets is not permitted: '" + object->name() + "'");
+        return;
+    }
+    S().destroyQueue.emplace_back(object);
+}
+
+void World::FlushDestroys() {
+    State& s = S();
+    s.destroyBatch.swap(s.destroyQueue);
+    for (auto& r : s.destroyBatch)
+        if (Object* o = r.GetObject()) DestroyImmediate(o);
+    s.destroyBatch.clear();
+    Compact();
+}
+
+void World::DestroyImmediate(Object* object) {
+    if (!object || !object->IsAlive()) return;
+    if (auto* g = dynamic_cast<GameObject*>(object)) {
+        std::vector<Component*> enabling, disabling;
+        if (g->scene()) {
+            // Deactivate the subtree (OnDisable), then OnDestroy, then free it.
+            bool wasSelf = g->activeSelf_;
+            g->activeSelf_ = false;
+            g->UpdateActiveInHierarchy(false, enabling, disabling);
+            g->activeSelf_ = wasSelf;
+            Deactivate(disabling);
+        }
+        if (!g->IsAlive()) return;
+        DestroyHooks(*g);
+        if (!g->parent() && !g->scene())
+            throw InvalidOperationException("'" + g->name() + "' is a template held by the asset store");
+        Detach(*g).reset();
+        return;
+    }
+    if (auto* c = dynamic_cast<Component*>(object)) {
+        GameObject& g = c->gameObject();
+        if (c == &g.transform()) throw InvalidOperationException("A transform cannot be destroyed on its own");
+        if (c->enableCalled_) DisableComponent(*c);
+        if (!c->IsAlive()) return;
+        if (c->awoken_) Guard("OnDestroy", *c, [&] { c->OnDestroy(); });
+        ForgetComponent(*c);
+        WorldAccess::MarkDead(*c);
+        auto& comps = WorldAccess::Components(g);
+        for (auto it = comps.begin(); it != comps.end(); ++it)
+            if (it->get() == c) {
+                std::unique_ptr<Component> doomed = std::move(*it);
+                comps.erase(it);
+                break;
+            }
+        return;
+    }
+    Log::Message("Destroying assets is not permitted: '" + object->name() + "'");
+}
+
+void World::Reset() {
+    State& s = S();
+    // Listeners belong to the run being reset; they must not hear its teardown.
+    s.unloadListeners.clear();
+    while (!s.scenes.empty()) UnloadScene(*s.scenes.back());
+    if (s.kept) {
+        Scene& kept = *s.kept;
+        while (!kept.roots_.empty()) DestroyImmediate(kept.roots_.back().get());
+    }
+    s.active = nullptr;
+    s.activeList.clear();
+    s.pendingStart.clear();
+    s.pendingAdd.clear();
+    s.startBatch.clear();
+    s.destroyQueue.clear();
+    s.needCompact = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+// World: the engine's live state: loaded scenes, the kept scene, the lists of components
+// that wait for Start and that receive frame hooks, and the end-of-frame destroy queue.
+// The frame loop (scene/Engine) calls the Run* stages in its fixed order.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/object/GameObject.h"
+#include "platform/object/Scene.h"
+
+namespace engine {
+
+class World {
+public:
+    // --- scenes -------------------------------------------------------------------
+    // A new, empty loaded scene (not yet active).
+    static Scene& CreateScene(std::string name, int buildIndex);
+    static Scene* activeScene();
+    static void SetActiveScene(Scene& scene);
+    // Loaded scenes in load order (the kept scene is not among them).
+    static const std::vector<std::unique_ptr<Scene>>& loadedScenes();
+    // Objects kept across loads live here; never unloaded.
+    static Scene& keptScene();
+    // Disables every object of the scene (OnDisable), destroys them, drops the scene and
+    // tells the unload listeners.
+    static void UnloadScene(Scene& scene);
+    static void AddSceneUnloadedListener(std::function<void(const Scene&)> listener);
+    static void DontDestroyOnLoad(GameObject& root);
+    // Places a new scene's roots, then runs every Awake/OnEnable of the scene together in
+    // execution order (so a low-order service is awake before the others look it up).
+    static void PopulateScene(Scene& scene, std::vector<std::unique_ptr<GameObject>> roots);
+
+    // --- objects --------------------------------------------------------------------
+    // Places a detached object (at the root of `scene`, or under `parent`) and activates it
+    // when its parent chain is active.
+    static GameObject& Adopt(std::unique_ptr<GameObject> object, Transform* parent, Scene* scene);
+    // Takes a placed object out of its parent or scene, without running hooks.
+    static std::unique_ptr<GameObject> Detach(GameObject& object);
+    static void Destroy(Object* object);           // at the end of the frame
+    static void DestroyImmediate(Object* object);  // now
+
+    template <class T>
+    static T* FindObjectOfType(bool includeInactive = false) {
+        T* found = nullptr;
+        auto visit = [&](const GameObject& g) {
+            if (T* t = g.GetComponent<T>(); t && (includeInactive || IsLive(t))) found = t;
+            return found == nullptr;
+        };
+        for (auto& s : loadedScenes())
+            for (auto& r : s->roots_)
+                if (!r->Walk(includeInactive, visit)) return found;
+        for (auto& r : keptScene().roots_)
+            if (!r->Walk(includeInactive, visit)) return found;
+        return found;
+    }
+
+    // --- frame stages ---------------------------------------------------------------
+    static void RunStarts();
+    static void RunFixedUpdate();
+    static void RunUpdate();
+    static void FlushDestroys();
+    // Calls OnApplicationPause on every active, enabled component.
+    static void SendApplicationPause(bool paused);
+
+    // Back to an empty world (tests and a fresh launch).
+    static void Reset();
+
+    // Hook calls used by GameObject: activation runs Awake/OnEnable in execution order.
+    static void Activate(std::vector<Component*>& enabling);
+    static void Deactivate(std::vector<Component*>& disabling);
+    static void EnableComponent(Component& c);
+    static void DisableComponent(Component& c);
+    static void ForgetComponent(Component& c);  // removes it from every list
+    static std::uint64_t NextSequence();
+
+private:
+    static bool IsLive(const Component* c);
+};
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+// Meshes: vertex, normal and index arrays that game code reads and writes (the damage model
+// dents them), with normals and bounds recalculated on request. A mesh filter hands out a
+// per-object instance on first write access, so one car's dents never reach another car.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math/Math.h"
+#include "platform/object/Component.h"
+
+namespace engine {
+
+class Mesh {
+public:
+    std::string name;
+    // False for meshes whose data may not be read or written (the damage model refuses them).
+    bool isReadable = true;
+
+    const std::vector<Vector3>& vertices() const { return vertices_; }
+    const std::vector<Vector3>& normals() const { return normals_; }
+    const std::vector<Vector2>& uv() const { return uv_; }
+    const std::vector<std::uint32_t>& triangles() const { return triangles_; }
+    int vertexCount() const { return static_cast<int>(vertices_.size()); }
+    const Bounds& bounds() const { return bounds_; }
+
+    // Copies the array in (no reallocation when the size is unchanged).
+    void SetVertices(const std::vector<Vector3>& v);
+    void SetNormals(const std::vector<Vector3>& n) { normals_ = n; ++version_; }
+    void SetUV(const std::vector<Vector2>& uv) { uv_ = uv; ++version_; }
+    void SetTriangles(const std::vector<std::uint32_t>& t) { triangles_ = t; ++version_; }
+    // Copies the current vertices into `out` (reusing its storage).
+    void GetVertices(std::vector<Vector3>& out) const { out.assign(vertices_.begin(), vertices_.end()); }
+    void RecalculateNormals();
+    void RecalculateBounds();
+
+    // Increases on every change of the arrays: the renderer re-uploads only when it moved.
+    std::uint64_t version() const { return version_; }
+
+    std::shared_ptr<Mesh> Clone() const;
+
+private:
+    std::vector<Vector3> vertices_;
+    std::vector<Vector3> normals_;
+    std::vector<Vector2> uv_;
+    std::vector<std::uint32_t> triangles_;
+    std::vector<Vector3> faceScratch_;
+    Bounds bounds_;
+    std::uint64_t version_ = 0;
+};
+
+// Holds the mesh an object shows. `sharedMesh` may be shared by many objects; `mesh()`
+// makes the object's own instance the first time it is asked for and returns it after.
+class MeshFilter : public Component {
+    ENGINE_TYPE(MeshFilter)
+public:
+    void Fields(FieldVisitor& v) override;
+    void OnCopied(const Component& source) override;
+
+    std::shared_ptr<Mesh> sharedMesh() const { return shared_; }
+    void SetSharedMesh(std::shared_ptr<Mesh> m) { shared_ = std::move(m); owned_ = false; }
+    Mesh* mesh();  // the per-object instance (null when there is no mesh)
+
+    // The procedural generator that made the mesh, as named in editor data ("carBody",
+    // "box", ...) with its parameters; content code turns it into sharedMesh.
+    std::string generator;
+    std::vector<float> parameters;
+
+private:
+    std::shared_ptr<Mesh> shared_;
+    bool owned_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,109 @@
+// What the renderer draws: materials (colour, texture name and tiling of "_BaseMap"),
+// mesh renderers and the camera. The desktop host reads these; headless runs ignore them.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/object/Component.h"
+
+namespace engine {
+
+class Material {
+public:
+    std::string name;
+    Color color = Color::white();
+    // Texture names are resolved by the host ("road" is a procedural road texture).
+    std::string texture;
+    // Per texture property: (scale x, scale y). The game sets "_BaseMap".
+    void SetTextureScale(const std::string& property, Vector2 scale) { scales_[property] = scale; }
+    Vector2 GetTextureScale(const std::string& property) const {
+        auto it = scales_.find(property);
+        return it == scales_.end() ? Vector2{1, 1} : it->second;
+    }
+    std::shared_ptr<Material> Clone() const { return std::make_shared<Material>(*this); }
+
+private:
+    std::map<std::string, Vector2> scales_;
+};
+
+// Draws the object's mesh filter with a material. `material()` is the renderer's own
+// instance (made on first access), `sharedMaterial` the one it was given.
+class MeshRenderer : public Component {
+    ENGINE_TYPE(MeshRenderer)
+public:
+    void Fields(FieldVisitor& v) override {
+        Field(v, "color", color_);
+        Field(v, "texture", texture_);
+        Field(v, "tiling", tiling_);
+    }
+    void Awake() override { EnsureMaterial(); }
+    void OnCopied(const Component& source) override {
+        auto& src = static_cast<const MeshRenderer&>(source);
+        shared_ = src.shared_;
+        owned_ = false;
+    }
+
+    std::shared_ptr<Material> sharedMaterial() {
+        EnsureMaterial();
+        return shared_;
+    }
+    void SetSharedMaterial(std::shared_ptr<Material> m) { shared_ = std::move(m); owned_ = false; }
+    Material& material() {
+        EnsureMaterial();
+        if (!owned_) {
+            shared_ = shared_->Clone();
+            owned_ = true;
+        }
+        return *shared_;
+    }
+    bool visible = true;
+
+private:
+    void EnsureMaterial() {
+        if (shared_) return;
+        shared_ = std::make_shared<Material>();
+        shared_->color = color_;
+        shared_->texture = texture_;
+        shared_->SetTextureScale("_BaseMap", tiling_);
+        owned_ = true;
+    }
+    Color color_ = Color::white();
+    std::string texture_;
+    Vector2 tiling_{1, 1};
+    std::shared_ptr<Material> shared_;
+    bool owned_ = false;
+};
+
+// A perspective camera; the renderer uses the first active one (the follow rig moves it).
+class Camera : public Component {
+    ENGINE_TYPE(Camera)
+public:
+    void Fields(FieldVisitor& v) override {
+        Field(v, "fieldOfView", fieldOfView);
+        Field(v, "nearClip", nearClip);
+        Field(v, "farClip", farClip);
+        Field(v, "background", background);
+    }
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+    Color background{0.53f, 0.75f, 0.92f, 1.0f};
+};
+
+// The scene's directional light (direction = the object's forward) and ambient level.
+class Light : public Component {
+    ENGINE_TYPE(Light)
+public:
+    void Fields(FieldVisitor& v) override {
+        Field(v, "color", color);
+        Field(v, "intensity", intensity);
+        Field(v, "ambient", ambient);
+    }
+    Color color = Color::white();
+    float intensity = 1.0f;
+    Color ambient{0.4f, 0.4f, 0.45f, 1.0f};
+};
+
+}  // namespace engine

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include "HookRecorder.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class ObjectTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        Journal().clear();
+        MakeScene();
+    }
+    static Recorder& Add(GameObject& g, const std::string& tag, const std::string& failIn = "") {
+        auto& r = g.AddComponent<Recorder>();
+        r.tag = tag;
+        r.failIn = failIn;
+        return r;
+    }
+    static std::vector<std::string> Take() {
+        auto out = Journal();
+        Journal().clear();
+        return out;
+    }
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(ObjectTest, AwakeAndOnEnableRunInsideSetActiveAndStartOnceBeforeFirstUpdate) {
+    GameObject& g = GameObject::Create("g");
+    g.SetActive(false);
+    Add(g, "a");
+    EXPECT_TRUE(Take().empty()) << "an inactive object runs no hooks";
+
+    g.SetActive(true);
+    EXPECT_EQ(Take(), (Lines{"a.Awake", "a.OnEnable"}));
+
+    Frames(2);
+    EXPECT_EQ(Take(), (Lines{"a.Start", "a.Update", "a.Update"}));
+
+    g.SetActive(false);
+    EXPECT_EQ(Take(), (Lines{"a.OnDisable"}));
+    g.SetActive(true);
+    Frames(1);
+    EXPECT_EQ(Take(), (Lines{"a.OnEnable", "a.Update"})) << "no second Awake or Start";
+}
+
+TEST_F(ObjectTest, ParentDeactivationDisablesChildrenButKeepsTheirActiveSelf) {
+    GameObject& parent = GameObject::Create("p");
+    GameObject& child = GameObject::Create("c", &parent.transform());
+    Add(child, "c");
+    Take();
+    parent.SetActive(false);
+    EXPECT_TRUE(child.activeSelf());
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_EQ(Take(), (Lines{"c.OnDisable"}));
+    parent.SetActive(true);
+    EXPECT_EQ(Take(), (Lines{"c.OnEnable"}));
+}
+
+struct FailCase {
+    const char* hook;
+    Lines expected;  // what the journal shows when `first` fails in `hook`
+};
+
+class HookFailureTest : public ObjectTest, public ::testing::WithParamInterface<FailCase> {};
+
+TEST_P(HookFailureTest, FailureIsLoggedAndNotPropagated) {
+    const FailCase& fc = GetParam();
+    GameObject& g = GameObject::Create("g");
+    g.SetActive(false);
+    Add(g, "first", fc.hook);
+    Add(g, "second");
+    EXPECT_NO_THROW(g.SetActive(true));
+    EXPECT_NO_THROW(g.SetActive(false));
+    EXPECT_EQ(Take(), fc.expected);
+    EXPECT_TRUE(log->Contains(std::string("first fails in ") + fc.hook));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hooks, HookFailureTest,
+    ::testing::Values(
+        FailCase{"Awake", {"first.Awake", "first.OnEnable", "second.Awake", "second.OnEnable", "first.OnDisable", "second.OnDisable"}},
+        FailCase{"OnEnable", {"first.Awake", "first.OnEnable", "second.Awake", "second.OnEnable", "first.OnDisable", "second.OnDisable"}},
+        FailCase{"OnDisable", {"first.Awake", "first.OnEnable", "second.Awake", "second.OnEnable", "first.OnDisable", "second.OnDisable"}}),
+    [](const auto& tc) { return std::string(tc.param.hook); });
+
+TEST_F(ObjectTest, FailingUpdateDoesNotStopTheFrame) {
+    GameObject& g = GameObject::Create("g");
+    Add(g, "bad", "Update");
+    Add(g, "good");
+    Frames(1);
+    auto lines = Take();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "good.Update"), lines.end());
+    EXPECT_TRUE(log->Contains("bad fails in Update"));
+}
+
+TEST_F(ObjectTest, LowerExecutionOrderRunsFirstInOneScene) {
+    // Created detached and placed together, as a scene's objects are: the -1000 component
+    // wakes first even though it was made second.
+    auto a = std::make_unique<GameObject>("a");
+    auto b = std::make_unique<GameObject>("b");
+    a->AddComponent<Recorder>().tag = "normal";
+    b->AddComponent<EarlyRecorder>().tag = "early";
+    std::vector<std::unique_ptr<GameObject>> roots;
+    roots.push_back(std::move(a));
+    roots.push_back(std::move(b));
+    Scene& s = World::CreateScene("Level", 1);
+    World::PopulateScene(s, std::move(roots));
+    Frames(1);
+    EXPECT_EQ(Take(), (Lines{"early.Awake", "early.OnEnable", "normal.Awake", "normal.OnEnable",
+                             "early.Start", "normal.Start", "early.Update", "normal.Update"}));
+}
+
+TEST_F(ObjectTest, RefReadsNullAfterDestroyAtFrameEndAndAfterDestroyImmediateAtOnce) {
+    GameObject& a = GameObject::Create("a");
+    Recorder& ra = Add(a, "a");
+    Ref<GameObject> refA(&a);
+    Ref<Recorder> refRa(&ra);
+    World::Destroy(&a);
+    EXPECT_TRUE(refA) << "Destroy waits for the end of the frame";
+    Frames(1);
+    EXPECT_FALSE(refA);
+    EXPECT_FALSE(refRa);
+    EXPECT_THROW((void)refRa->tag, MissingReferenceException);
+    try {
+        (void)refRa->tag;
+    } catch (const MissingReferenceException& e) {
+        EXPECT_NE(std::string(e.what()).find("Recorder 'a'"), std::string::npos) << e.what();
+    }
+
+    GameObject& b = GameObject::Create("b");
+    Ref<GameObject> refB(&b);
+    World::DestroyImmediate(&b);
+    EXPECT_FALSE(refB);
+    Ref<GameObject> unset;
+    EXPECT_THROW((void)unset->name(), NullReferenceException);
+}
+
+TEST_F(ObjectTest, DestroyRunsOnDisableThenOnDestroy) {
+    GameObject& g = GameObject::Create("g");
+    Add(g, "a");
+    Take();
+    World::DestroyImmediate(&g);
+    EXPECT_EQ(Take(), (Lines{"a.OnDisable", "a.OnDestroy"}));
+}
+
+TEST_F(ObjectTest, GetComponentsInChildrenWalksInHierarchyOrder) {
+    GameObject& root = GameObject::Create("root");
+    GameObject& c1 = GameObject::Create("c1", &root.transform());
+    GameObject& c11 = GameObject::Create("c11", &c1.transform());
+    GameObject& c2 = GameObject::Create("c2", &root.transform());
+    Add(c2, "c2");
+    Add(c11, "c11");
+    Add(root, "root");
+    Add(c1, "c1");
+    c1.SetActive(false);
+    auto tags = [](const std::vector<Recorder*>& v) {
+        Lines out;
+        for (auto* r : v) out.push_back(r->tag);
+        return out;
+    };
+    EXPECT_EQ(tags(root.GetComponentsInChildren<Recorder>(true)), (Lines{"root", "c1", "c11", "c2"}));
+    EXPECT_EQ(tags(root.GetComponentsInChildren<Recorder>(false)), (Lines{"root", "c2"}));
+    EXPECT_EQ(World::FindObjectOfType<Recorder>()->tag, "root");
+}
+
+TEST_F(ObjectTest, TransformPointsRoundTripThroughScaledParents) {
+    GameObject& p = GameObject::Create("p");
+    p.transform().SetPosition({1, 2, 3});
+    p.transform().SetRotation(Quaternion::Euler(0, 90, 0));
+    p.transform().SetLocalScale({2, 2, 2});
+    GameObject& c = GameObject::Create("c", &p.transform());
+    c.transform().SetLocalPosition({0, 0, 1});
+    Vector3 w = c.transform().position();
+    EXPECT_NEAR(w.x, 3, 1e-5);  // forward rotated to +x, scaled by 2
+    EXPECT_NEAR(w.y, 2, 1e-5);
+    EXPECT_NEAR(w.z, 3, 1e-5);
+    Vector3 back = p.transform().InverseTransformPoint(w);
+    EXPECT_NEAR(back.z, 1, 1e-5);
+    // Re-parenting keeps the world pose.
+    c.transform().SetParent(nullptr);
+    EXPECT_NEAR(c.transform().position().x, 3, 1e-5);
+    EXPECT_NEAR(c.transform().lossyScale().x, 2, 1e-5);
+}
+
+TEST_F(ObjectTest, KeptObjectsSurviveUnloadingTheirScene) {
+    Scene& level = World::CreateScene("Level", 1);
+    World::SetActiveScene(level);
+    GameObject& kept = GameObject::Create("kept");
+    GameObject& gone = GameObject::Create("gone");
+    Add(gone, "gone");
+    World::DontDestroyOnLoad(kept);
+    Ref<GameObject> k(&kept), g(&gone);
+    Take();
+    World::UnloadScene(level);
+    EXPECT_TRUE(k);
+    EXPECT_FALSE(g);
+    EXPECT_EQ(Take(), (Lines{"gone.OnDisable", "gone.OnDestroy"}));
+}
+
+}  // namespace
