@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Fails when a source file includes a header of a module its own module may not use.
 
-modules.txt (written by CMake) has one line per module: name=folder=dep1;dep2.
+modules.txt (written by CMake) has one line per module: name=folder=dep1,dep2.
 A module may include its own folder and the folders of its dependencies, transitively.
 """
 import os
@@ -17,7 +17,7 @@ def main():
             continue
         name, folder, dep_text = (line.split("=") + ["", ""])[:3]
         folders[name] = folder
-        deps[name] = [d for d in dep_text.split(";") if d]
+        deps[name] = [d for d in dep_text.split(",") if d]
     # the aggregate target 'platform' stands for every platform module but the desktop host
     platform_all = [n for n, f in folders.items() if f.startswith("platform/") and f != "platform/desktop"]
 
