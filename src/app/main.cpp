@@ -1,24 +1,91 @@
-// crashgame: the desktop window by default; --headless runs the same engine without one.
+// crashgame: the desktop window by default; --headless runs the same engine without one on a
+// fixed 1/60 s clock (tests, CI, the benchmarks).
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 
+#include "content/Content.h"
+#include "platform/assets/Resources.h"
 #include "platform/log/Log.h"
+#include "platform/random/Random.h"
 #include "platform/scene/Engine.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/storage/DataDirectory.h"
+#include "platform/storage/Store.h"
 
-int main(int argc, char** argv) {
-    CLI::App app{"crashgame: hold to drive, crash, sell the wreck"};
+#ifdef CRASH_HAS_DESKTOP
+#include "platform/desktop/Desktop.h"
+#endif
+
+namespace {
+
+struct Options {
     bool headless = false;
     int frames = 0;
-    app.add_flag("--headless", headless, "Run without a window on a fixed 1/60 s clock");
-    app.add_option("--frames", frames, "Number of frames to run, then exit");
-    CLI11_PARSE(app, argc, argv);
+    std::string logFile;
+    std::string dataDir;
+    std::string assetsDir = CRASH_ASSETS_DIR;
+    std::string screenshot;
+    long long seed = -1;
+    int width = 540, height = 960;
+};
 
-    auto err = std::make_shared<engine::StderrLogSink>();
-    engine::Log::AddSink(err);
-    engine::SceneManager::AddToBuild("Boot", [] { return std::vector<std::unique_ptr<engine::GameObject>>{}; });
+int RunHeadless(const Options& o) {
     engine::Engine::Launch();
-    engine::Engine::RunFrames(frames);
+    engine::Engine::RunFrames(o.frames);
     engine::Engine::Shutdown();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    CLI::App app{"crashgame: hold to drive down the road, crash, sell the wreck"};
+    app.add_flag("--headless", o.headless, "Run without a window on a fixed 1/60 s clock");
+    app.add_option("--frames", o.frames, "Frames to run, then exit (0: until the window closes)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--log", o.logFile, "Also write the log to this file");
+    app.add_option("--data-dir", o.dataDir, "Folder of the saved progress");
+    app.add_option("--assets", o.assetsDir, "Folder of the editor data")->check(CLI::ExistingDirectory);
+    app.add_option("--seed", o.seed, "Seed of the global random generator");
+    app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG (desktop, with --frames)");
+    app.add_option("--width", o.width, "Window width")->check(CLI::PositiveNumber);
+    app.add_option("--height", o.height, "Window height")->check(CLI::PositiveNumber);
+    CLI11_PARSE(app, argc, argv);
+
+    engine::Log::AddSink(std::make_shared<engine::StderrLogSink>());
+    try {
+        if (!o.logFile.empty()) engine::Log::AddSink(std::make_shared<engine::FileLogSink>(o.logFile));
+
+        std::filesystem::path dataDir = o.dataDir.empty() ? engine::DefaultDataDirectory() : std::filesystem::path(o.dataDir);
+        engine::Store::Use(engine::KeyValueStore::OpenFile(dataDir / "progress.db"));
+        if (o.seed >= 0) engine::Random::InitState(static_cast<int>(o.seed));
+
+        content::RegisterTypes();
+        content::RegisterLaunchHooks();
+        engine::Resources::LoadDirectory(o.assetsDir);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "crashgame: %s\n", e.what());
+        return 1;
+    }
+
+    int code = 0;
+    if (o.headless) {
+        code = RunHeadless(o);
+    } else {
+#ifdef CRASH_HAS_DESKTOP
+        engine::DesktopOptions d;
+        d.width = o.width;
+        d.height = o.height;
+        d.frames = o.frames;
+        d.screenshotPath = o.screenshot;
+        code = engine::RunDesktop(d);
+#else
+        std::fprintf(stderr, "crashgame: built without the desktop host; use --headless\n");
+        code = 1;
+#endif
+    }
+    engine::Store::Get().Save();
+    return code;
 }

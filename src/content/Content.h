@@ -1,0 +1,11 @@
+// Everything the editor data can name: the component and asset types of the engine, the
+// framework, the game and the kit, and the framework's launch hooks. The hosts call this
+// once before loading assets/.
+#pragma once
+
+namespace content {
+
+void RegisterTypes();
+void RegisterLaunchHooks();
+
+}  // namespace content

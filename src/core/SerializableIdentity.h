@@ -1,0 +1,71 @@
+// The scene component that persists its participants' state: it loads its record when
+// enabled and hands it to each participant's OnDeserialize; when disabled or when the
+// application pauses it lets each participant's OnSerialize write into the record and
+// stores it. The first load of a record Id starts from an empty record (see Load).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/ISerializable.h"
+#include "core/ISerializer.h"
+#include "core/SerializableData.h"
+#include "platform/object/Component.h"
+
+namespace brindlow {
+
+class SerializableIdentity : public engine::Component, public ISerializer {
+    ENGINE_TYPE(SerializableIdentity)
+
+public:
+    void OnEnable() override { Load(); }
+    void OnDisable() override { Save(); }
+    void OnApplicationPause(bool paused) override {
+        if (paused) Save();
+    }
+
+    // Without a record: nothing. Otherwise: when the flag under Id + "_RESET" (default
+    // "True"; "True"/"False" in any case, white space around allowed, else FormatException)
+    // is true, deletes the text under Id and sets the flag to "False"; then loads the record
+    // and calls each participant's OnDeserialize in list order. When any step fails, the
+    // stored text is first copied to Id + "_UNREADABLE" (SerializableData::KeepStoredTextAside).
+    void Load();
+    // Without a record: nothing. Otherwise each participant's OnSerialize in list order,
+    // then the record is stored. A failing participant stops the walk; nothing is stored.
+    void Save();
+    // Deletes the stored record text, then Load(). NullReferenceException without a record.
+    void ClearAllData();
+    // Gives the component a new empty record (owned by the component) under `id`, then Load().
+    void ChangeDataId(std::string id);
+    // The record's Id; nothing without a record.
+    std::optional<std::string> GetDataId() const;
+
+    // The record's own operations; NullReferenceException without a record.
+    void WriteValue(const std::string& key, RecordValue value) override;
+    const RecordValue* FindValue(std::string_view key) override;
+
+    // Editor data, also settable from code.
+    void SetData(SerializableData* data) { data_ = data; }
+    SerializableData* GetData() const { return data_.Get(); }
+    // Participants are components implementing ISerializable.
+    void AddSerializable(engine::Component* participant) { serializables_.emplace_back(participant); }
+
+    void Fields(engine::FieldVisitor& v) override {
+        engine::Component::Fields(v);
+        engine::Field(v, "Data", data_);
+        engine::Field(v, "Serializables", serializables_);
+    }
+
+private:
+    SerializableData& Record();
+    template <class F>
+    void EachParticipant(F&& call);
+
+    engine::Ref<SerializableData> data_;
+    std::vector<engine::Ref<engine::Component>> serializables_;
+    std::unique_ptr<SerializableData> ownData_;  // a record made by ChangeDataId
+};
+
+}  // namespace brindlow

@@ -1,0 +1,153 @@
+#include "platform/json/JsonWriter.h"
+
+#include <cmath>
+
+#include "platform/exceptions/Exceptions.h"
+#include "platform/json/FloatText.h"
+
+namespace engine {
+namespace {
+
+void AppendUnicodeEscape(std::string& out, unsigned code) {
+    static const char* const kHex = "0123456789abcdef";
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0xF];
+}
+
+}  // namespace
+
+void AppendJsonString(std::string& out, std::string_view text) {
+    out += '"';
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    AppendUnicodeEscape(out, c);
+                } else if (c == 0xC2 && i + 1 < text.size() &&
+                           static_cast<unsigned char>(text[i + 1]) == 0x85) {
+                    // NEXT LINE, and below the line and paragraph separators: line breaks
+                    // to some JavaScript readers, so they are escaped like control codes.
+                    AppendUnicodeEscape(out, 0x85);
+                    ++i;
+                } else if (c == 0xE2 && i + 2 < text.size() &&
+                           static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+                           (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
+                            static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
+                    AppendUnicodeEscape(out, static_cast<unsigned char>(text[i + 2]) == 0xA8 ? 0x2028 : 0x2029);
+                    i += 2;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    out += '"';
+}
+
+void JsonWriter::BeforeValue() {
+    if (needsComma_) text_ += ',';
+    needsComma_ = true;
+}
+
+void JsonWriter::BeginObject() {
+    BeforeValue();
+    text_ += '{';
+    needsComma_ = false;
+}
+
+void JsonWriter::EndObject() {
+    text_ += '}';
+    needsComma_ = true;
+}
+
+void JsonWriter::BeginArray() {
+    BeforeValue();
+    text_ += '[';
+    needsComma_ = false;
+}
+
+void JsonWriter::EndArray() {
+    text_ += ']';
+    needsComma_ = true;
+}
+
+void JsonWriter::Key(std::string_view name) {
+    BeforeValue();
+    AppendJsonString(text_, name);
+    text_ += ':';
+    needsComma_ = false;
+}
+
+void JsonWriter::String(std::string_view text) {
+    BeforeValue();
+    AppendJsonString(text_, text);
+}
+
+void JsonWriter::Int(std::int64_t value) {
+    BeforeValue();
+    text_ += std::to_string(value);
+}
+
+void JsonWriter::UInt(std::uint64_t value) {
+    BeforeValue();
+    text_ += std::to_string(value);
+}
+
+void JsonWriter::Float(float value) {
+    if (!std::isfinite(value)) return String(FloatText(value));
+    BeforeValue();
+    text_ += FloatText(value);
+}
+
+void JsonWriter::Double(double value) {
+    if (!std::isfinite(value)) return String(DoubleText(value));
+    BeforeValue();
+    text_ += DoubleText(value);
+}
+
+void JsonWriter::Bool(bool value) {
+    BeforeValue();
+    text_ += value ? "true" : "false";
+}
+
+void JsonWriter::Null() {
+    BeforeValue();
+    text_ += "null";
+}
+
+void JsonWriter::Value(const nlohmann::ordered_json& value) {
+    using Type = nlohmann::ordered_json::value_t;
+    switch (value.type()) {
+        case Type::null: Null(); break;
+        case Type::boolean: Bool(value.get<bool>()); break;
+        case Type::number_integer: Int(value.get<std::int64_t>()); break;
+        case Type::number_unsigned: UInt(value.get<std::uint64_t>()); break;
+        case Type::number_float: Double(value.get<double>()); break;
+        case Type::string: String(value.get_ref<const std::string&>()); break;
+        case Type::array:
+            BeginArray();
+            for (const auto& element : value) Value(element);
+            EndArray();
+            break;
+        case Type::object:
+            BeginObject();
+            for (const auto& [name, member] : value.items()) {
+                Key(name);
+                Value(member);
+            }
+            EndObject();
+            break;
+        case Type::binary:
+        case Type::discarded:
+            throw InvalidOperationException("A JSON value of this kind has no text form");
+    }
+}
+
+}  // namespace engine

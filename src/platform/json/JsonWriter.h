@@ -1,0 +1,47 @@
+// Compact JSON text writer shared by every producer of JSON text (saved records, event
+// payloads): no white space between tokens, strings escaped the standard way, floats in the
+// one float text form (FloatText.h). Commas are placed by the writer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class JsonWriter {
+public:
+    void BeginObject();
+    void EndObject();
+    void BeginArray();
+    void EndArray();
+    // Member name inside an object; the next call writes its value.
+    void Key(std::string_view name);
+
+    void String(std::string_view text);
+    void Int(std::int64_t value);
+    void UInt(std::uint64_t value);
+    // Non-finite values are written as the strings "NaN", "Infinity", "-Infinity".
+    void Float(float value);
+    void Double(double value);
+    void Bool(bool value);
+    void Null();
+    // A parsed JSON value written back as it was read (member order kept).
+    void Value(const nlohmann::ordered_json& value);
+
+    const std::string& Text() const { return text_; }
+    std::string Take() { return std::move(text_); }
+
+private:
+    void BeforeValue();
+
+    std::string text_;
+    bool needsComma_ = false;
+};
+
+// `text` as a JSON string literal, quotes included.
+void AppendJsonString(std::string& out, std::string_view text);
+
+}  // namespace engine

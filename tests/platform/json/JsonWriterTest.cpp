@@ -1,0 +1,72 @@
+#include "platform/json/JsonWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace engine {
+namespace {
+
+TEST(JsonWriter, WritesCompactTextWithCommasBetweenMembersAndElements) {
+    JsonWriter w;
+    w.BeginObject();
+    w.Key("a");
+    w.Int(-3);
+    w.Key("list");
+    w.BeginArray();
+    w.Float(1.0f);
+    w.BeginObject();
+    w.EndObject();
+    w.BeginArray();
+    w.EndArray();
+    w.Bool(false);
+    w.EndArray();
+    w.Key("none");
+    w.Null();
+    w.Key("big");
+    w.UInt(18446744073709551615ull);
+    w.EndObject();
+    EXPECT_EQ(w.Text(), R"({"a":-3,"list":[1.0,{},[],false],"none":null,"big":18446744073709551615})");
+}
+
+TEST(JsonWriter, EscapesQuotesBackslashesAndControlCodes) {
+    struct Case {
+        std::string text;
+        const char* json;
+    };
+    const Case cases[] = {
+        {"plain", R"("plain")"},
+        {"say \"hi\"", R"("say \"hi\"")"},
+        {"a\\b", R"("a\\b")"},
+        {"tab\tnew\nret\rbs\bff\f", R"("tab\tnew\nret\rbs\bff\f")"},
+        {std::string("\x01\x1f", 2), R"("\u0001\u001f")"},
+        {std::string("nul\0x", 5), R"("nul\u0000x")"},
+        {"caf\xC3\xA9 / <tag>", "\"caf\xC3\xA9 / <tag>\""},
+        {"line\xE2\x80\xA8sep\xC2\x85", R"("line\u2028sep\u0085")"},
+    };
+    for (const auto& c : cases) {
+        JsonWriter w;
+        w.String(c.text);
+        EXPECT_EQ(w.Text(), c.json);
+    }
+}
+
+TEST(JsonWriter, NonFiniteNumbersBecomeStrings) {
+    JsonWriter w;
+    w.BeginArray();
+    w.Float(std::numeric_limits<float>::quiet_NaN());
+    w.Double(-std::numeric_limits<double>::infinity());
+    w.EndArray();
+    EXPECT_EQ(w.Text(), R"(["NaN","-Infinity"])");
+}
+
+TEST(JsonWriter, RewritesParsedJsonInItsMemberOrder) {
+    const auto parsed = nlohmann::ordered_json::parse(
+        R"( { "z" : [ 1 , -2 , 2.5 , 1e-5 ] , "a" : { "k" : "v" , "n" : null } , "t" : true } )");
+    JsonWriter w;
+    w.Value(parsed);
+    EXPECT_EQ(w.Text(), R"({"z":[1,-2,2.5,1E-05],"a":{"k":"v","n":null},"t":true})");
+}
+
+}  // namespace
+}  // namespace engine
