@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/LevelTrace.h"
 #include "content/Content.h"
 #include "platform/assets/Resources.h"
 #include "platform/log/Log.h"
@@ -24,7 +25,7 @@ struct Options {
     int frames = 0;
     std::string logFile;
     std::string dataDir;
-    std::string assetsDir = CRASH_ASSETS_DIR;
+    std::vector<std::string> assetsDirs;
     std::string screenshot;
     long long seed = -1;
     int width = 540, height = 960;
@@ -47,7 +48,9 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_option("--log", o.logFile, "Also write the log to this file");
     app.add_option("--data-dir", o.dataDir, "Folder of the saved progress");
-    app.add_option("--assets", o.assetsDir, "Folder of the editor data")->check(CLI::ExistingDirectory);
+    app.add_option("--assets", o.assetsDirs,
+                   "Folder of the editor data; repeat to add folders (a later build list replaces)")
+        ->check(CLI::ExistingDirectory);
     app.add_option("--seed", o.seed, "Seed of the global random generator");
     app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG (desktop, with --frames)");
     app.add_option("--width", o.width, "Window width")->check(CLI::PositiveNumber);
@@ -64,7 +67,9 @@ int main(int argc, char** argv) {
 
         content::RegisterTypes();
         content::RegisterLaunchHooks();
-        engine::Resources::LoadDirectory(o.assetsDir);
+        app::RegisterLevelTrace();
+        if (o.assetsDirs.empty()) o.assetsDirs.push_back(CRASH_ASSETS_DIR);
+        for (const auto& dir : o.assetsDirs) engine::Resources::LoadDirectory(dir);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "crashgame: %s\n", e.what());
         return 1;

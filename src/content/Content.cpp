@@ -1,5 +1,11 @@
 #include "content/Content.h"
 
+#include "core/SerializableData.h"
+#include "core/SerializableIdentity.h"
+#include "core/Signal.h"
+#include "level/GameService.h"
+#include "level/LevelLoaders.h"
+#include "level/LevelSignals.h"
 #include "platform/object/TypeRegistry.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
@@ -12,8 +18,25 @@ void RegisterTypes() {
     TypeRegistry::Register<engine::MeshRenderer>();
     TypeRegistry::Register<engine::Camera>();
     TypeRegistry::Register<engine::Light>();
+
+    TypeRegistry::Register<brindlow::Signal<>>();
+    TypeRegistry::Register<brindlow::SerializableData>();
+    TypeRegistry::Register<brindlow::SerializableIdentity>();
+
+    TypeRegistry::Register<brindlow::LevelSignals>();
+    TypeRegistry::Register<brindlow::LevelContinueSignal>();
+    TypeRegistry::Register<brindlow::LevelFailSignal>();
+    TypeRegistry::Register<brindlow::LevelFinishSignal>();
+    TypeRegistry::Register<brindlow::LevelLoadSignal>();
+    TypeRegistry::Register<brindlow::LevelLoadedSignal>();
+    TypeRegistry::Register<brindlow::LevelSkipSignal>();
+    TypeRegistry::Register<brindlow::LevelStartSignal>();
+    TypeRegistry::Register<brindlow::LevelSuccessSignal>();
+    TypeRegistry::Register<brindlow::LevelSuspendSignal>();
+    TypeRegistry::Register<brindlow::TemplateLevelLoader>();
+    TypeRegistry::Register<brindlow::SceneLevelLoader>();
 }
 
-void RegisterLaunchHooks() {}
+void RegisterLaunchHooks() { brindlow::RegisterLevelLaunchHooks(); }
 
 }  // namespace content

@@ -47,6 +47,8 @@ void LaunchHooks::Register(StartupPhase phase, std::string name, std::function<v
 }
 
 void LaunchHooks::Run(StartupPhase phase) {
+    static const char* const names[] = {"AfterCodeLoad", "BeforeFirstScene", "AfterFirstScene"};
+    Log::Message(std::string("Launch phase ") + names[static_cast<int>(phase)]);
     for (auto& h : Hooks()) {
         if (h.phase != phase) continue;
         try {

@@ -73,6 +73,7 @@ Scene& SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
         Log::Exception("Loading scene '" + entry.name + "'", e);
     }
     World::PopulateScene(scene, std::move(roots));
+    Log::Message("Loaded scene " + entry.name + " (build index " + std::to_string(buildIndex) + ")");
     return scene;
 }
 

@@ -1,0 +1,71 @@
+#include "level/GameService.h"
+
+#include "core/ServiceLocator.h"
+#include "level/DefaultLevelService.h"
+#include "platform/assets/Resources.h"
+#include "platform/scene/Engine.h"
+
+namespace brindlow {
+
+void GameService::Bootstrap() { ServiceLocator::Register<IGameService>(std::make_shared<GameService>()); }
+
+void GameService::OnRegister() {
+    levelSignals_ = engine::Resources::Load<LevelSignals>(SignalsName);
+    levelService_ = &ServiceLocator::Get<ILevelService>();
+    InitLevelLoop(*levelService_);
+}
+
+LevelSignals& GameService::Signals() const {
+    if (!levelSignals_) throw engine::NullReferenceException(std::string("The asset \"") + SignalsName + "\" is missing");
+    return *levelSignals_;
+}
+
+std::string GameService::LevelText() const { return std::to_string(levelService_->CurrentLevel()); }
+
+void GameService::InitLevelLoop(ILevelService& levelService) {
+    levelService_ = &levelService;
+    LevelSignals& s = Signals();
+    s.OnLevelFinish->RegisterListener({this, &GameService::OnLevelFinished}, 0);
+    ILevelLoader* loader = levelService.GetLoader();
+    if (!loader) throw engine::NullReferenceException("The level service has no loader");
+    loader->OnLoaded().push_back([this] { LevelLoaded(); });
+    s.OnLevelLoad->Raise(LevelLoadArgs{LevelText()});
+    s.OnLevelLoaded->Raise(LevelLoadedArgs{LevelText()});
+    s.OnLevelLoad->RegisterListener({this, &GameService::OnLevelLoadAnnounced}, 0);
+}
+
+void GameService::OnLevelFinished(LevelFinishArgs) { levelService_->IncrementLevel(); }
+void GameService::OnLevelLoadAnnounced(LevelLoadArgs) { levelService_->LoadLevel(-1); }
+
+void GameService::LevelLoaded() { Signals().OnLevelLoaded->Raise(LevelLoadedArgs{LevelText()}); }
+
+void GameService::Start() { Signals().OnLevelStart->Raise(LevelStartArgs{LevelText()}); }
+void GameService::Suspend() { Signals().OnLevelSuspend->Raise(LevelSuspendArgs{}); }
+void GameService::Continue() { Signals().OnLevelContinue->Raise(LevelContinueArgs{}); }
+void GameService::Fail() {
+    LevelFailArgs args;
+    args.Level = LevelText();
+    args.Score = levelService_->CurrentLevelScore();
+    args.Progression = 0;
+    Signals().OnLevelFail->Raise(args);
+}
+void GameService::Success() {
+    LevelSuccessArgs args;
+    args.Level = LevelText();
+    args.Score = levelService_->CurrentLevelScore();
+    Signals().OnLevelSuccess->Raise(args);
+}
+void GameService::Finish() { Signals().OnLevelFinish->Raise(LevelFinishArgs{}); }
+void GameService::Skip() { Signals().OnLevelSkip->Raise(LevelSkipArgs{}); }
+void GameService::LoadLevel() { Signals().OnLevelLoad->Raise(LevelLoadArgs{LevelText()}); }
+
+void RegisterLevelLaunchHooks() {
+    using engine::LaunchHooks;
+    using engine::StartupPhase;
+    LaunchHooks::Register(StartupPhase::AfterCodeLoad, "DefaultLevelService::Bootstrap", &DefaultLevelService::Bootstrap);
+    LaunchHooks::Register(StartupPhase::BeforeFirstScene, "DefaultLevelService::OnBeforeSceneLoad",
+                          &DefaultLevelService::OnBeforeSceneLoad);
+    LaunchHooks::Register(StartupPhase::AfterFirstScene, "GameService::Bootstrap", &GameService::Bootstrap);
+}
+
+}  // namespace brindlow
