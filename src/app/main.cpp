@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
         engine::Store::Use(engine::KeyValueStore::OpenFile(dataDir / "progress.db"));
         if (o.seed >= 0) engine::Random::InitState(static_cast<int>(o.seed));
 
+        content::InstallModules();
         content::RegisterTypes();
         content::RegisterLaunchHooks();
         app::RegisterLevelTrace();

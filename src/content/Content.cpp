@@ -7,6 +7,7 @@
 #include "level/LevelLoaders.h"
 #include "level/LevelSignals.h"
 #include "platform/object/TypeRegistry.h"
+#include "platform/routine/Routine.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 
@@ -38,5 +39,7 @@ void RegisterTypes() {
 }
 
 void RegisterLaunchHooks() { brindlow::RegisterLevelLaunchHooks(); }
+
+void InstallModules() { engine::Routines::Install(); }
 
 }  // namespace content

@@ -7,5 +7,7 @@ namespace content {
 
 void RegisterTypes();
 void RegisterLaunchHooks();
+// Plugs the engine modules' frame work into the frame loop (routines, tweens, physics...).
+void InstallModules();
 
 }  // namespace content
