@@ -3,6 +3,7 @@
 #include "core/SerializableData.h"
 #include "core/SerializableIdentity.h"
 #include "core/Signal.h"
+#include "hooks/Analytics.h"
 #include "level/GameService.h"
 #include "level/LevelLoaders.h"
 #include "level/LevelSignals.h"
@@ -38,7 +39,10 @@ void RegisterTypes() {
     TypeRegistry::Register<brindlow::SceneLevelLoader>();
 }
 
-void RegisterLaunchHooks() { brindlow::RegisterLevelLaunchHooks(); }
+void RegisterLaunchHooks() {
+    brindlow::RegisterLevelLaunchHooks();
+    brindlow::RegisterHooksLaunchHooks();
+}
 
 void InstallModules() { engine::Routines::Install(); }
 
