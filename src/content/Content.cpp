@@ -8,7 +8,11 @@
 #include "level/LevelLoaders.h"
 #include "level/LevelSignals.h"
 #include "platform/object/TypeRegistry.h"
+#include "platform/routine/Invoke.h"
 #include "platform/routine/Routine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UI.h"
+#include "screens/UIManager.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 
@@ -20,6 +24,9 @@ void RegisterTypes() {
     TypeRegistry::Register<engine::MeshRenderer>();
     TypeRegistry::Register<engine::Camera>();
     TypeRegistry::Register<engine::Light>();
+    engine::UI::RegisterTypes();
+    // Buttons saved in templates call their handlers by name through the delayed-call table.
+    engine::ButtonClickedEvent::SetMethodCaller(&engine::CallByName);
 
     TypeRegistry::Register<brindlow::Signal<>>();
     TypeRegistry::Register<brindlow::SerializableData>();
@@ -37,13 +44,18 @@ void RegisterTypes() {
     TypeRegistry::Register<brindlow::LevelSuspendSignal>();
     TypeRegistry::Register<brindlow::TemplateLevelLoader>();
     TypeRegistry::Register<brindlow::SceneLevelLoader>();
+    TypeRegistry::Register<brindlow::UHCUIConfig>();
 }
 
 void RegisterLaunchHooks() {
     brindlow::RegisterLevelLaunchHooks();
     brindlow::RegisterHooksLaunchHooks();
+    // The screen registry and manager join once the game's screen templates are in assets/.
 }
 
-void InstallModules() { engine::Routines::Install(); }
+void InstallModules() {
+    engine::Routines::Install();
+    engine::UI::Install();
+}
 
 }  // namespace content

@@ -116,7 +116,7 @@ Routine::~Routine() {
 
 bool RoutineHandle::IsRunning() const {
     RoutineEntry* e = id_ ? Find(id_) : nullptr;
-    return e && e->h && !e->stop;
+    return e && e->h && !e->stop && LiveOwner(*e);
 }
 
 void RoutineHandle::Stop() const {

@@ -108,7 +108,8 @@ void DestroyAllTaskFrames();
 }  // namespace detail
 
 struct Task::promise_type {
-    promise_type() : serial(detail::RegisterTaskFrame(std::coroutine_handle<promise_type>::from_promise(*this).address())) {}
+    promise_type()
+        : serial(detail::RegisterTaskFrame(std::coroutine_handle<promise_type>::from_promise(*this).address())) {}
     ~promise_type() { detail::UnregisterTaskFrame(std::coroutine_handle<promise_type>::from_promise(*this).address()); }
     promise_type(const promise_type&) = delete;
     promise_type& operator=(const promise_type&) = delete;

@@ -146,10 +146,12 @@ class RoutineOwnerTest : public RoutineTest, public ::testing::WithParamInterfac
 
 TEST_P(RoutineOwnerTest, StopsWhenItsObjectIsDeactivatedOrDestroyed) {
     int step = 0;
-    StartRoutine(*host, WaitSeconds(0.5f, &step));
+    RoutineHandle h = StartRoutine(*host, WaitSeconds(0.5f, &step));
     GetParam().act(*host);
     Frames(60);
     EXPECT_EQ(step, 1);
+    EXPECT_FALSE(h.IsRunning());
+    h.Stop();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,77 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/object/GameObject.h"
+#include "platform/ui/Screen.h"
+
+namespace engine {
+
+namespace {
+std::vector<Ref<Canvas>>& Enabled() {
+    static std::vector<Ref<Canvas>> list;
+    return list;
+}
+}  // namespace
+
+void Canvas::Fields(FieldVisitor& v) {
+    Field(v, "referenceResolution", referenceResolution_);
+    Field(v, "matchWidthOrHeight", match_);
+    Field(v, "sortingOrder", sortingOrder_);
+    Field(v, "scaleWithScreenSize", scaleWithScreenSize_);
+}
+
+void Canvas::OnEnable() {
+    auto& list = Enabled();
+    std::erase_if(list, [](const Ref<Canvas>& c) { return !c; });
+    if (std::find(list.begin(), list.end(), Ref<Canvas>(this)) == list.end()) list.emplace_back(this);
+}
+
+void Canvas::OnDisable() {
+    std::erase_if(Enabled(), [this](const Ref<Canvas>& c) { return !c || c.Get() == this; });
+}
+
+float Canvas::scaleFactor() const {
+    if (!scaleWithScreenSize_ || referenceResolution_.x <= 0 || referenceResolution_.y <= 0) return 1.0f;
+    // Blend in log space, so halfway between a 2x and a 0.5x fit is 1x.
+    const float logW = std::log2(static_cast<float>(Screen::width()) / referenceResolution_.x);
+    const float logH = std::log2(static_cast<float>(Screen::height()) / referenceResolution_.y);
+    return std::exp2(logW + (logH - logW) * Mathf::Clamp01(match_));
+}
+
+Vector2 Canvas::size() const {
+    const float s = scaleFactor();
+    return {static_cast<float>(Screen::width()) / s, static_cast<float>(Screen::height()) / s};
+}
+
+UiFrame Canvas::frame() const {
+    const Vector2 sz = size();
+    const float s = scaleFactor();
+    UiFrame f;
+    f.rect = {-sz.x * 0.5f, -sz.y * 0.5f, sz.x, sz.y};
+    f.toScreen = {s, 0, 0, s, static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f};
+    return f;
+}
+
+bool Canvas::isRootCanvas() const {
+    for (const GameObject* g = gameObject().parent(); g; g = g->parent())
+        if (g->GetComponent<Canvas>()) return false;
+    return true;
+}
+
+std::vector<Canvas*> Canvas::RootCanvases() {
+    std::vector<Canvas*> out;
+    RootCanvases(out);
+    return out;
+}
+
+void Canvas::RootCanvases(std::vector<Canvas*>& out) {
+    out.clear();
+    for (const Ref<Canvas>& r : Enabled())
+        if (Canvas* c = r.Get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#include "platform/ui/GridLayoutGroup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/object/GameObject.h"
+#include "platform/ui/RectTransform.h"
+
+namespace engine {
+
+void GridLayoutGroup::Fields(FieldVisitor& v) {
+    Field(v, "padding", padding_);
+    Field(v, "cellSize", cellSize_);
+    Field(v, "spacing", spacing_);
+    Field(v, "constraint", constraint_);
+    Field(v, "constraintCount", constraintCount_);
+    Field(v, "childAlignment", childAlignment_);
+}
+
+void GridLayoutGroup::SetConstraint(Constraint c, int count) {
+    constraint_ = c;
+    constraintCount_ = std::max(1, count);
+}
+
+void GridLayoutGroup::SetLayout() {
+    RectTransform* self = GetComponent<RectTransform>();
+    if (!self) return;
+    std::vector<RectTransform*> cells;
+    for (auto& child : gameObject().children())
+        if (child->activeSelf())
+            if (RectTransform* rt = child->GetComponent<RectTransform>()) cells.push_back(rt);
+    if (cells.empty()) return;
+
+    const int n = static_cast<int>(cells.size());
+    const Rect area = self->rect();
+    const float width = area.width - static_cast<float>(padding_.left + padding_.right);
+    const float height = area.height - static_cast<float>(padding_.top + padding_.bottom);
+    int columns = 1, rows = 1;
+    switch (constraint_) {
+        case Constraint::FixedColumnCount:
+            columns = std::max(1, constraintCount_);
+            rows = (n + columns - 1) / columns;
+            break;
+        case Constraint::FixedRowCount:
+            rows = std::max(1, constraintCount_);
+            columns = (n + rows - 1) / rows;
+            break;
+        case Constraint::Flexible:
+            if (cellSize_.x + spacing_.x > 0)
+                columns = static_cast<int>(std::floor((width + spacing_.x + 0.001f) / (cellSize_.x + spacing_.x)));
+            columns = std::clamp(columns, 1, n);
+            rows = (n + columns - 1) / columns;
+            break;
+    }
+    columns = std::min(columns, n);
+    const float usedW = static_cast<float>(columns) * cellSize_.x + static_cast<float>(columns - 1) * spacing_.x;
+    const float usedH = static_cast<float>(rows) * cellSize_.y + static_cast<float>(rows - 1) * spacing_.y;
+    const int anchor = static_cast<int>(childAlignment_);
+    const float alignX = static_cast<float>(anchor % 3) * 0.5f;  // left, centre, right
+    const float alignY = static_cast<float>(anchor / 3) * 0.5f;  // top, middle, bottom
+    const float startX = static_cast<float>(padding_.left) + (width - usedW) * alignX;
+    const float startY = static_cast<float>(padding_.top) + (height - usedH) * alignY;
+
+    for (int i = 0; i < n; ++i) {
+        RectTransform& rt = *cells[static_cast<std::size_t>(i)];
+        const int col = i % columns, row = i / columns;
+        const float left = startX + static_cast<float>(col) * (cellSize_.x + spacing_.x);
+        const float top = startY + static_cast<float>(row) * (cellSize_.y + spacing_.y);
+        // Anchored at the upper-left corner: x runs right, y runs down from the top edge.
+        rt.SetAnchorMin({0, 1});
+        rt.SetAnchorMax({0, 1});
+        rt.SetSizeDelta(cellSize_);
+        rt.SetAnchoredPosition({left + rt.pivot().x * cellSize_.x, -(top + (1.0f - rt.pivot().y) * cellSize_.y)});
+    }
+}
+
+}  // namespace engine
