@@ -44,9 +44,10 @@ struct Store {
     std::map<std::string, SceneEntry> scenes;
 };
 
+// Never destroyed, like the world: assets live for the whole process.
 Store& S() {
-    static Store s;
-    return s;
+    static Store* s = new Store;
+    return *s;
 }
 
 void EnableAsset(DataAsset& d);

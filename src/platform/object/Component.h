@@ -28,6 +28,8 @@ public:
     const char* TypeName() const override { return "Component"; }
 
     GameObject& gameObject() const { return *owner_; }
+    // The owning object as a pointer (null only while a component is being built).
+    GameObject* owner() const { return owner_; }
     std::string Describe() const override;
     Transform& transform() const;
 

@@ -19,9 +19,10 @@ struct Registry {
     int nextId = 1;
 };
 
+// Never destroyed: objects owned by other statics may die after it at process exit.
 Registry& Objects() {
-    static Registry r;
-    return r;
+    static Registry* r = new Registry;
+    return *r;
 }
 }  // namespace
 

@@ -35,9 +35,10 @@ struct State {
     std::uint64_t sequence = 0;
 };
 
+// Never destroyed: the world is torn down by Engine::Shutdown/Reset, not by static exit.
 State& S() {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
 }
 
 bool Before(const Component* a, const Component* b) {

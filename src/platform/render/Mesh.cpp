@@ -1,5 +1,7 @@
 #include "platform/render/Mesh.h"
 
+#include "platform/render/MeshGenerators.h"
+
 namespace engine {
 
 void Mesh::SetVertices(const std::vector<Vector3>& v) {
@@ -63,9 +65,17 @@ void MeshFilter::OnCopied(const Component& source) {
         shared_ = src.shared_;
         owned_ = false;
     }
+    resolved_ = src.resolved_;
+}
+
+void MeshFilter::ResolveGenerator() const {
+    if (resolved_) return;
+    resolved_ = true;
+    if (!shared_ && !generator.empty()) shared_ = MeshGenerators::Create(generator, parameters);
 }
 
 Mesh* MeshFilter::mesh() {
+    ResolveGenerator();
     if (!shared_) return nullptr;
     if (!owned_) {
         shared_ = shared_->Clone();

@@ -51,26 +51,41 @@ private:
     std::uint64_t version_ = 0;
 };
 
-// Holds the mesh an object shows. `sharedMesh` may be shared by many objects; `mesh()`
-// makes the object's own instance the first time it is asked for and returns it after.
+// Holds the mesh an object shows. `sharedMesh` may be shared by many objects (never write
+// through it); `mesh()` makes the object's own instance the first time it is asked for and
+// returns it after.
+//
+// Editor data names the mesh by `generator` and `parameters` (see MeshGenerators.h). The
+// filter asks the generator registry for it the first time its mesh is read, whether the
+// object was ever activated or not, so a template's inactive parts have their meshes too.
+// Setting a mesh in code replaces the generated one.
 class MeshFilter : public Component {
     ENGINE_TYPE(MeshFilter)
 public:
     void Fields(FieldVisitor& v) override;
     void OnCopied(const Component& source) override;
 
-    std::shared_ptr<Mesh> sharedMesh() const { return shared_; }
-    void SetSharedMesh(std::shared_ptr<Mesh> m) { shared_ = std::move(m); owned_ = false; }
+    std::shared_ptr<Mesh> sharedMesh() const {
+        ResolveGenerator();
+        return shared_;
+    }
+    void SetSharedMesh(std::shared_ptr<Mesh> m) {
+        shared_ = std::move(m);
+        owned_ = false;
+        resolved_ = true;
+    }
     Mesh* mesh();  // the per-object instance (null when there is no mesh)
 
-    // The procedural generator that made the mesh, as named in editor data ("carBody",
-    // "box", ...) with its parameters; content code turns it into sharedMesh.
+    // The procedural generator that makes the mesh, as named in editor data ("carBody",
+    // "box", ...) with its parameters.
     std::string generator;
     std::vector<float> parameters;
 
 private:
-    std::shared_ptr<Mesh> shared_;
+    void ResolveGenerator() const;
+    mutable std::shared_ptr<Mesh> shared_;
     bool owned_ = false;
+    mutable bool resolved_ = false;
 };
 
 }  // namespace engine

@@ -1,0 +1,85 @@
+// The physics world: scene queries, the layer collision matrix and gravity (Physics), and the
+// step the frame loop runs (PhysicsWorld). Objects collide according to their layers (0-31):
+// two layers collide unless IgnoreLayerCollision separated them.
+//
+// Bullet is the solver. Our conventions (y up, z forward, x right; a rotation turns vectors by
+// q v q^-1) are plain vector and quaternion algebra, which Bullet uses unchanged, so poses pass
+// between the two component by component; only scale (ours on transforms, Bullet's on shapes)
+// and a body's centre-of-mass offset are converted.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+#include "platform/math/Math.h"
+#include "platform/object/Object.h"
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+class Transform;
+
+// A set of layers as a 32-bit mask; -1 is every layer.
+struct LayerMask {
+    static constexpr std::int32_t Everything = -1;
+    static constexpr std::int32_t Nothing = 0;
+    static constexpr std::int32_t Of(int layer) {
+        return layer >= 0 && layer < 32 ? static_cast<std::int32_t>(1u << layer) : 0;
+    }
+    static constexpr bool Contains(std::int32_t mask, int layer) {
+        return layer >= 0 && layer < 32 && ((static_cast<std::uint32_t>(mask) >> layer) & 1u) != 0;
+    }
+};
+
+struct RaycastHit {
+    Vector3 point;
+    Vector3 normal;
+    float distance = 0.0f;
+    Ref<Collider> collider;
+    Ref<Rigidbody> rigidbody;  // null when the collider is static
+};
+
+class Physics {
+public:
+    static constexpr float Infinity = std::numeric_limits<float>::infinity();
+
+    // The first collider along the ray within maxDistance whose layer is in layerMask (a
+    // body's colliders count as on the body's object's layer). Trigger colliders are skipped
+    // unless hitTriggers. `ignore`, when given, is a body whose colliders the ray passes
+    // through (a vehicle's own chassis). Queries see the world as the last step left it:
+    // colliders added or moved since take part from the next step on.
+    static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = Infinity,
+                        std::int32_t layerMask = LayerMask::Everything, bool hitTriggers = false,
+                        const Rigidbody* ignore = nullptr);
+    static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = Infinity,
+                        std::int32_t layerMask = LayerMask::Everything);
+
+    // Layers a and b stop (ignore = true) or start colliding. Pairs already touching part
+    // at the next step.
+    static void IgnoreLayerCollision(int a, int b, bool ignore = true);
+    static bool GetIgnoreLayerCollision(int a, int b);
+
+    static Vector3 gravity();
+    static void SetGravity(Vector3 g);
+};
+
+class PhysicsWorld {
+public:
+    // Plugs the physics step into the frame loop (FrameStage::Physics) and restores the
+    // default settings: every layer collides with every layer, gravity (0, -9.81, 0).
+    // Call once per launch; again after Engine::Reset, which removes frame stages.
+    static void Install();
+    // One fixed step of `dt` seconds: brings bodies and colliders up to date with their
+    // objects, simulates, writes dynamic bodies back to their transforms, then delivers
+    // collision and trigger events. The frame loop calls it; tests may call it directly.
+    static void Step(float dt);
+    // Registers Rigidbody, BoxCollider, SphereCollider, CapsuleCollider and MeshCollider with
+    // the type registry, so editor data can name them.
+    static void RegisterTypes();
+    // Counters for tests and diagnostics: bodies and colliders currently simulated.
+    static int bodyCount();
+    static int colliderCount();
+};
+
+}  // namespace engine

@@ -1,0 +1,117 @@
+// Private to the physics module: the Bullet objects behind bodies and colliders, and the
+// conversions between our types and Bullet's. Nothing outside platform/physics includes it.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace engine::physics_detail {
+
+// Component by component: both sides use the same vector and quaternion algebra.
+inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+// What a Bullet collision object stands for (its user pointer).
+struct ObjectTag {
+    // A body's own object: the body. A collider's own object: the body it belongs to, if any
+    // (a trigger on a moving body), else null.
+    Rigidbody* body = nullptr;
+    // A collider's own object: that collider. Null for a body's object (its colliders are the
+    // children of its compound shape, in BodyState::parts order).
+    Collider* collider = nullptr;
+    int layer = 0;
+    bool trigger = false;
+    bool dynamic = false;
+};
+
+// Parameters a shape was built from; a change means a rebuild.
+struct ShapeKey {
+    int type = -1;
+    float values[8] = {};
+    const void* mesh = nullptr;
+    unsigned meshGeneration = 0;
+    bool operator==(const ShapeKey&) const = default;
+};
+
+struct ColliderState {
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleMesh> triangles;  // storage of a triangle-mesh shape
+    bool concave = false;
+    ShapeKey key;
+    bool built = false;
+    unsigned meshGeneration = 0;  // bumped by MeshCollider::SetSharedMesh
+
+    bool registered = false;
+    std::size_t order = 0;        // registration order, keeps part order stable
+    Rigidbody* attached = nullptr;  // body whose compound holds the shape
+    Rigidbody* owner = nullptr;     // body the collider belongs to (also for triggers)
+
+    // A collider outside any compound (static, or a trigger) has an object of its own.
+    std::unique_ptr<btRigidBody> own;
+    ObjectTag ownTag;
+    bool ownInWorld = false;
+    Vector3 ownPos;
+    Quaternion ownRot;
+};
+
+struct BodyState {
+    BodyState();
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    ObjectTag tag;
+    std::vector<Collider*> parts;     // colliders that belong to this body
+    std::vector<Collider*> children;  // the parts with a shape, in compound child order
+
+    bool registered = false;
+    bool inWorld = false;
+    bool dirty = true;            // compound and mass to rebuild
+    bool kinematicInWorld = false;
+    float appliedMass = -1.0f;
+    Vector3 appliedCom;
+
+    // Added between steps, applied at the next one.
+    Vector3 linearImpulse;   // N*s
+    Vector3 angularImpulse;  // N*m*s
+    Vector3 linearDv;        // m/s, mass ignored
+    Vector3 angularDv;       // rad/s, inertia ignored
+    bool hasMovePosition = false, hasMoveRotation = false;
+    Vector3 movePosition;
+    Quaternion moveRotation;
+    bool movedKinematic = false;  // a kinematic physics move to write back after the step
+
+    // The pose last written to the transform (a different one means it was moved).
+    bool written = false;
+    Vector3 writtenPos;
+    Quaternion writtenRot;
+    Vector3 stepStartVelocity;
+};
+
+struct Access {
+    static ColliderState& Of(Collider& c) { return *c.state_; }
+    static const ColliderState& Of(const Collider& c) { return *c.state_; }
+    static BodyState& Of(Rigidbody& b) { return *b.state_; }
+    static const BodyState& Of(const Rigidbody& b) { return *b.state_; }
+    static std::shared_ptr<Mesh> MeshOf(const MeshCollider& m) { return m.mesh_; }
+    static bool Automatic(const MeshCollider& m) { return m.automatic_; }
+};
+
+void RegisterCollider(Collider& c);
+void UnregisterCollider(Collider& c);
+void RegisterBody(Rigidbody& b);
+void UnregisterBody(Rigidbody& b);
+
+// The body's Bullet transform for an object pose, and back (the body sits at its centre of mass).
+btTransform BodyTransform(const Rigidbody& b, Vector3 position, Quaternion rotation);
+void ObjectPose(const Rigidbody& b, const btTransform& t, Vector3& position, Quaternion& rotation);
+
+// Places a body at an object pose now (velocity kept).
+void TeleportBody(Rigidbody& b, Vector3 position, Quaternion rotation);
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,412 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/object/GameObject.h"
+#include "platform/object/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshGenerators.h"
+#include "support/EngineFixture.h"
+
+namespace engine {
+namespace {
+
+// Records every collision and trigger event its object receives.
+class Recorder : public Component {
+    ENGINE_TYPE(Recorder)
+public:
+    void OnCollisionEnter(const Collision& c) override { enters.push_back(c); }
+    void OnCollisionExit(const Collision& c) override { exits.push_back(c); }
+    void OnTriggerEnter(Collider& other) override { triggers.push_back(&other); }
+    std::vector<Collision> enters, exits;
+    std::vector<Collider*> triggers;
+};
+
+class PhysicsTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        MakeScene();
+        PhysicsWorld::Install();
+    }
+
+    GameObject& Ground(float topY = 0.0f) {
+        GameObject& g = GameObject::Create("Ground");
+        g.transform().SetPosition({0, topY - 0.5f, 0});
+        g.AddComponent<BoxCollider>().size = {40, 1, 40};
+        return g;
+    }
+    // A dynamic box (body and collider on one object).
+    Rigidbody& Box(const char* name, Vector3 at, float mass = 1.0f, Vector3 size = Vector3::one()) {
+        GameObject& g = GameObject::Create(name);
+        g.transform().SetPosition(at);
+        g.AddComponent<BoxCollider>().size = size;
+        Rigidbody& rb = g.AddComponent<Rigidbody>();
+        rb.mass = mass;
+        return rb;
+    }
+    // Fixed steps of 0.02 s, through the frame loop.
+    void Seconds(float s) { Frames(static_cast<int>(std::lround(s * 50.0f)), 0.02f); }
+};
+
+TEST_F(PhysicsTest, ABoxDroppedOnAStaticGroundComesToRestOnIt) {
+    Ground();
+    Rigidbody& box = Box("Box", {0, 3, 0}, 5.0f);
+    Seconds(3.0f);
+    EXPECT_NEAR(box.transform().position().y, 0.5f, 0.03f);
+    EXPECT_LT(box.velocity().Magnitude(), 0.05f);
+    EXPECT_GT(Vector3::Dot(box.transform().up(), Vector3::up()), 0.999f);
+    EXPECT_EQ(PhysicsWorld::bodyCount(), 1);
+}
+
+TEST_F(PhysicsTest, CollisionBeginsAndEndsOncePerPairWithContactsAndImpulse) {
+    Physics::SetGravity(Vector3::zero());
+    GameObject& wall = GameObject::Create("Wall");
+    wall.transform().SetPosition({0, 0, 5});
+    wall.AddComponent<BoxCollider>().size = {4, 4, 1};
+    auto& wallLog = wall.AddComponent<Recorder>();
+    Rigidbody& box = Box("Box", {0, 0, 0}, 10.0f);
+    auto& boxLog = box.gameObject().AddComponent<Recorder>();
+    box.SetVelocity({0, 0, 5});
+
+    Seconds(2.0f);  // hits after about 0.7 s and stops against the wall, still touching
+    ASSERT_EQ(boxLog.enters.size(), 1u);
+    ASSERT_EQ(wallLog.enters.size(), 1u);
+    EXPECT_TRUE(boxLog.exits.empty());
+    const Collision& hit = boxLog.enters[0];
+    EXPECT_GE(hit.contactCount, 1);
+    EXPECT_EQ(hit.contactCount, static_cast<int>(hit.contacts.size()));
+    EXPECT_EQ(hit.gameObject.Get(), &wall);
+    EXPECT_EQ(hit.rigidbody.Get(), nullptr);
+    EXPECT_EQ(hit.collider.Get(), wall.GetComponent<BoxCollider>());
+    // Stopping 10 kg from 5 m/s takes about 50 N s; the normal points from the wall to the box.
+    EXPECT_GT(hit.impulse.Magnitude(), 40.0f);
+    EXPECT_LT(hit.impulse.Magnitude(), 80.0f);
+    EXPECT_LT(hit.impulse.z, 0.0f);
+    EXPECT_NEAR(hit.contacts[0].normal.z, -1.0f, 1e-3f);
+    EXPECT_NEAR(hit.contacts[0].point.z, 4.5f, 0.05f);
+    EXPECT_NEAR(hit.relativeVelocity.z, -5.0f, 0.2f);
+    // The wall's record describes the box and the opposite push.
+    const Collision& seen = wallLog.enters[0];
+    EXPECT_EQ(seen.rigidbody.Get(), &box);
+    EXPECT_NEAR(seen.impulse.z, -hit.impulse.z, 1e-3f);
+    EXPECT_NEAR(seen.relativeVelocity.z, 5.0f, 0.2f);
+
+    box.SetVelocity({0, 0, -3});
+    Seconds(1.0f);
+    EXPECT_EQ(boxLog.enters.size(), 1u);
+    ASSERT_EQ(boxLog.exits.size(), 1u);
+    ASSERT_EQ(wallLog.exits.size(), 1u);
+    EXPECT_EQ(boxLog.exits[0].contactCount, 0);
+    EXPECT_EQ(boxLog.exits[0].gameObject.Get(), &wall);
+}
+
+TEST_F(PhysicsTest, ARestingContactBeginsOnceAndNeverFlickers) {
+    GameObject& ground = Ground();
+    auto& groundLog = ground.AddComponent<Recorder>();
+    Rigidbody& box = Box("Box", {0, 1, 0});
+    Seconds(5.0f);
+    EXPECT_EQ(groundLog.enters.size(), 1u);
+    EXPECT_TRUE(groundLog.exits.empty());
+    EXPECT_EQ(groundLog.enters[0].rigidbody.Get(), &box);
+}
+
+TEST_F(PhysicsTest, CollisionEventsGoToTheObjectCarryingTheBody) {
+    Ground();
+    GameObject& car = GameObject::Create("Car");
+    car.transform().SetPosition({0, 2, 0});
+    car.AddComponent<Rigidbody>().mass = 100.0f;
+    auto& rootLog = car.AddComponent<Recorder>();
+    GameObject& part = GameObject::Create("Part", &car.transform());
+    part.transform().SetLocalPosition({0, -0.25f, 0});
+    auto& partCollider = part.AddComponent<BoxCollider>();
+    partCollider.size = {1, 0.5f, 1};
+    auto& partLog = part.AddComponent<Recorder>();
+    Seconds(2.0f);
+    ASSERT_EQ(rootLog.enters.size(), 1u);
+    EXPECT_TRUE(partLog.enters.empty());
+    EXPECT_EQ(rootLog.enters[0].contacts[0].thisCollider.Get(), &partCollider);
+    EXPECT_NEAR(car.transform().position().y, 0.5f, 0.03f);  // the child's box rests on the ground
+}
+
+TEST_F(PhysicsTest, ATriggerReportsTheEnteringColliderAndPushesNothing) {
+    Physics::SetGravity(Vector3::zero());
+    GameObject& gate = GameObject::Create("Gate");
+    gate.transform().SetPosition({0, 0, 3});
+    auto& gateCollider = gate.AddComponent<BoxCollider>();
+    gateCollider.size = {4, 4, 0.5f};
+    gateCollider.isTrigger = true;
+    auto& gateLog = gate.AddComponent<Recorder>();
+
+    GameObject& ball = GameObject::Create("Ball");
+    Rigidbody& body = ball.AddComponent<Rigidbody>();
+    auto& ballLog = ball.AddComponent<Recorder>();
+    GameObject& shell = GameObject::Create("Shell", &ball.transform());
+    auto& shellCollider = shell.AddComponent<SphereCollider>();
+    body.SetVelocity({0, 0, 6});
+
+    Seconds(1.5f);
+    ASSERT_EQ(gateLog.triggers.size(), 1u);
+    EXPECT_EQ(gateLog.triggers[0], &shellCollider);
+    ASSERT_EQ(ballLog.triggers.size(), 1u);
+    EXPECT_EQ(ballLog.triggers[0], &gateCollider);
+    EXPECT_TRUE(gateLog.enters.empty());
+    EXPECT_TRUE(ballLog.enters.empty());
+    EXPECT_NEAR(body.velocity().z, 6.0f, 1e-3f);
+    EXPECT_GT(ball.transform().position().z, 5.0f);
+}
+
+// A kinematic pusher moved the way tweens move things: its own transform, or a parent's.
+struct PusherCase {
+    const char* name;
+    bool throughParent;
+};
+void PrintTo(const PusherCase& c, std::ostream* os) { *os << c.name; }
+
+class KinematicPush : public PhysicsTest, public ::testing::WithParamInterface<PusherCase> {};
+
+TEST_P(KinematicPush, AKinematicBodyFollowingItsTransformPushesADynamicBody) {
+    Ground();
+    Rigidbody& crate = Box("Crate", {2, 0.5f, 0}, 20.0f);
+    Seconds(0.5f);
+    GameObject& carrier = GameObject::Create("Carrier");
+    GameObject& pusherObject =
+        GetParam().throughParent ? GameObject::Create("Pusher", &carrier.transform()) : GameObject::Create("Pusher");
+    pusherObject.AddComponent<BoxCollider>().size = {1, 1, 2};
+    pusherObject.AddComponent<Rigidbody>().isKinematic = true;
+    Transform& moved = GetParam().throughParent ? carrier.transform() : pusherObject.transform();
+    moved.SetPosition({0, 0.6f, 0});
+    for (int i = 0; i < 100; ++i) {
+        moved.SetPosition({0.04f * static_cast<float>(i), 0.6f, 0});  // 2 m/s for 2 s
+        Frames(1, 0.02f);
+    }
+    float pusherFront = pusherObject.transform().position().x + 0.5f;
+    EXPECT_GT(crate.transform().position().x, 3.5f);
+    EXPECT_GE(crate.transform().position().x - 0.5f, pusherFront - 0.1f);  // pushed ahead, not passed through
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, KinematicPush,
+                         ::testing::Values(PusherCase{"Directly", false}, PusherCase{"ByParent", true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(PhysicsTest, LayersThatIgnoreEachOtherDoNotCollide) {
+    struct Case {
+        int groundLayer;
+        bool falls;
+    };
+    Physics::IgnoreLayerCollision(8, 9);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 8));
+    const Case cases[] = {{9, true}, {10, false}, {8, false}};
+    float x = 0;
+    for (const Case& c : cases) {
+        GameObject& ground = GameObject::Create("Ground");
+        ground.SetLayer(c.groundLayer);
+        ground.transform().SetPosition({x, -0.5f, 0});
+        ground.AddComponent<BoxCollider>().size = {2, 1, 2};
+        Rigidbody& box = Box("Box", {x, 1, 0});
+        box.gameObject().SetLayer(8);
+        x += 10;
+        Seconds(1.0f);
+        if (c.falls) EXPECT_LT(box.transform().position().y, -1.0f) << "ground layer " << c.groundLayer;
+        else EXPECT_NEAR(box.transform().position().y, 0.5f, 0.05f) << "ground layer " << c.groundLayer;
+    }
+}
+
+TEST_F(PhysicsTest, ChangingTheMatrixPartsBodiesAlreadyTouching) {
+    Ground().SetLayer(3);
+    Rigidbody& box = Box("Box", {0, 0.5f, 0});
+    box.gameObject().SetLayer(4);
+    Seconds(0.5f);
+    EXPECT_NEAR(box.transform().position().y, 0.5f, 0.05f);
+    Physics::IgnoreLayerCollision(3, 4);
+    Seconds(1.0f);
+    EXPECT_LT(box.transform().position().y, -1.0f);
+}
+
+TEST_F(PhysicsTest, AnExplosionPushesBodiesAwayFromItsPointFadingWithDistance) {
+    Physics::SetGravity(Vector3::zero());
+    const Vector3 spots[] = {{2, 0, 0}, {0, 0, -3}, {-1.5f, 1.5f, 0}, {8, 0, 0}};
+    std::vector<Rigidbody*> bodies;
+    for (Vector3 p : spots) bodies.push_back(&Box("Shard", p, 2.0f, {0.2f, 0.2f, 0.2f}));
+    Seconds(0.1f);
+    for (Rigidbody* b : bodies) b->AddExplosionForce(500.0f, Vector3::zero(), 6.0f);
+    Seconds(0.02f);
+    for (std::size_t i = 0; i < 3; ++i) {
+        Vector3 away = (spots[i] - Vector3::zero()).Normalized();
+        EXPECT_GT(Vector3::Dot(bodies[i]->velocity().Normalized(), away), 0.95f) << "shard " << i;
+    }
+    EXPECT_GT(bodies[0]->velocity().Magnitude(), bodies[1]->velocity().Magnitude());  // nearer, stronger
+    EXPECT_EQ(bodies[3]->velocity(), Vector3::zero());                                // beyond the radius
+}
+
+TEST_F(PhysicsTest, ForceModesScaleByMassAndStepAsDocumented) {
+    Physics::SetGravity(Vector3::zero());
+    struct Case {
+        ForceMode mode;
+        float mass;
+        float expectedDv;  // for a push of 10 along x
+    };
+    const Case cases[] = {
+        {ForceMode::VelocityChange, 1.0f, 10.0f}, {ForceMode::VelocityChange, 250.0f, 10.0f},
+        {ForceMode::Impulse, 2.0f, 5.0f},         {ForceMode::Impulse, 250.0f, 0.04f},
+        {ForceMode::Force, 2.0f, 0.1f},           {ForceMode::Acceleration, 250.0f, 0.2f},
+    };
+    float z = 0;
+    for (const Case& c : cases) {
+        Rigidbody& b = Box("Body", {0, 0, z}, c.mass);
+        z += 3;
+        Seconds(0.02f);
+        b.AddForce({10, 0, 0}, c.mode);
+        EXPECT_EQ(b.velocity().x, 0.0f) << "applies at the next step";
+        Seconds(0.02f);
+        EXPECT_NEAR(b.velocity().x, c.expectedDv, c.expectedDv * 1e-3f) << "mode " << static_cast<int>(c.mode)
+                                                                         << " mass " << c.mass;
+    }
+}
+
+TEST_F(PhysicsTest, SpinIsLimitedToTheBodysMaximumAngularVelocity) {
+    Physics::SetGravity(Vector3::zero());
+    Rigidbody& bar = Box("Bar", {0, 0, 0}, 50.0f, {4, 0.2f, 0.2f});
+    bar.maxAngularVelocity = 3.0f;
+    for (int i = 0; i < 20; ++i) {
+        bar.AddTorque({0, 1, 0}, ForceMode::VelocityChange);
+        Seconds(0.02f);
+    }
+    // Capped at 3 rad/s (a little below after the step's angular drag).
+    EXPECT_LE(bar.angularVelocity().Magnitude(), 3.0f + 1e-4f);
+    EXPECT_GT(bar.angularVelocity().Magnitude(), 2.95f);
+    EXPECT_GT(bar.angularVelocity().y, 0.0f);
+}
+
+TEST_F(PhysicsTest, WritingADynamicBodysTransformTeleportsItAndKeepsItsVelocity) {
+    Physics::SetGravity(Vector3::zero());
+    Rigidbody& b = Box("Body", {0, 0, 0});
+    b.SetVelocity({1, 0, 0});
+    Seconds(0.5f);
+    EXPECT_NEAR(b.transform().position().x, 0.5f, 0.02f);
+    b.transform().SetPosition({0, 10, 0});
+    Seconds(0.02f);
+    EXPECT_NEAR(b.transform().position().y, 10.0f, 1e-4f);
+    EXPECT_NEAR(b.transform().position().x, 0.02f, 1e-3f);
+    EXPECT_NEAR(b.velocity().x, 1.0f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, PhysicsMovesCarryAKinematicBodyThereDuringTheNextStep) {
+    Rigidbody& b = Box("Roller", {0, 0, 0});
+    b.isKinematic = true;
+    Seconds(0.02f);
+    b.MovePosition({0.1f, 0, 0});
+    EXPECT_EQ(b.transform().position().x, 0.0f);
+    Seconds(0.02f);
+    EXPECT_NEAR(b.transform().position().x, 0.1f, 1e-5f);
+    EXPECT_NEAR(b.velocity().x, 5.0f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, RaycastsHonourLayerMasksTriggersAndIgnoredBodies) {
+    GameObject& floor = Ground();
+    floor.SetLayer(2);
+    GameObject& zone = GameObject::Create("Zone");
+    zone.transform().SetPosition({0, 2, 0});
+    auto& zc = zone.AddComponent<BoxCollider>();
+    zc.size = {4, 1, 4};
+    zc.isTrigger = true;
+    Rigidbody& lid = Box("Lid", {0, 5, 0}, 1.0f, {4, 0.2f, 4});
+    lid.isKinematic = true;
+    Seconds(0.02f);
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit));
+    EXPECT_EQ(hit.rigidbody.Get(), &lid);
+    EXPECT_NEAR(hit.point.y, 5.1f, 1e-3f);
+    EXPECT_NEAR(hit.distance, 4.9f, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit, Physics::Infinity, -1, false, &lid));
+    EXPECT_EQ(hit.collider.Get(), floor.GetComponent<BoxCollider>());
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit, Physics::Infinity, -1, true, &lid));
+    EXPECT_EQ(hit.collider.Get(), &zc);
+    EXPECT_FALSE(Physics::Raycast({0, 4, 0}, Vector3::down(), hit, Physics::Infinity, ~LayerMask::Of(2)));
+    EXPECT_FALSE(Physics::Raycast({0, 4, 0}, Vector3::down(), 3.5f));
+}
+
+TEST_F(PhysicsTest, AMeshColliderTakesItsMeshAnewWhenSetAgain) {
+    GameObject& deck = GameObject::Create("Deck");
+    auto& collider = deck.AddComponent<MeshCollider>();
+    auto mesh = MeshGenerators::Plane(4, 4, 2);
+    collider.SetSharedMesh(mesh);
+    Seconds(0.02f);
+    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), 10.0f));
+
+    collider.SetSharedMesh(nullptr);
+    Seconds(0.02f);
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, Vector3::down(), 10.0f));
+
+    // The same mesh again, moved since: the collider takes up its present shape.
+    std::vector<Vector3> raised = mesh->vertices();
+    for (auto& v : raised) v.y += 1.0f;
+    mesh->SetVertices(raised);
+    collider.SetSharedMesh(mesh);
+    Seconds(0.02f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), hit, 10.0f));
+    EXPECT_NEAR(hit.point.y, 1.0f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, ABodyGivenAConvexMeshColliderChildAtRunTimeRestsOnItsHull) {
+    Ground();
+    GameObject& wheel = GameObject::Create("Wheel");
+    wheel.transform().SetPosition({0, 2, 0});
+    Seconds(0.1f);
+    wheel.AddComponent<Rigidbody>().mass = 15.0f;
+    GameObject& child = GameObject::Create("Mesh Collider");
+    child.transform().SetParent(&wheel.transform(), false);
+    auto& mc = child.AddComponent<MeshCollider>();
+    mc.convex = true;
+    mc.SetSharedMesh(MeshGenerators::Wheel(0.35f, 0.25f, 24));  // axle along x
+    Seconds(3.0f);
+    // A loose tyre topples over and lies on its side, on top of the ground.
+    EXPECT_NEAR(wheel.transform().position().y, 0.125f, 0.02f);
+    EXPECT_GT(std::fabs(wheel.transform().right().y), 0.99f);
+    EXPECT_LT(wheel.GetComponent<Rigidbody>()->velocity().Magnitude(), 0.05f);
+    EXPECT_EQ(mc.attachedRigidbody(), wheel.GetComponent<Rigidbody>());
+}
+
+TEST_F(PhysicsTest, ColliderBoundsFollowPoseScaleAndShape) {
+    GameObject& g = GameObject::Create("Box");
+    g.transform().SetPosition({1, 2, 3});
+    g.transform().SetRotation(Quaternion::Euler(0, 90, 0));
+    g.transform().SetLocalScale({2, 1, 1});
+    auto& box = g.AddComponent<BoxCollider>();
+    box.size = {1, 2, 4};
+    box.center = {0, 0, 1};
+    Bounds b = box.bounds();
+    // Local z (length 4, centre +1) turns onto world +x; local x (1, scaled by 2) onto z.
+    EXPECT_NEAR(b.center.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(b.extents.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(b.extents.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(b.extents.z, 1.0f, 1e-4f);
+    Vector3 p = box.ClosestPointOnBounds({10, 2, 3});
+    EXPECT_NEAR(p.x, 4.0f, 1e-4f);
+    EXPECT_EQ(box.ClosestPointOnBounds({2, 2, 3}), (Vector3{2, 2, 3}));
+}
+
+TEST_F(PhysicsTest, DestroyingABodyMidContactEndsQuietlyAndLeavesTheWorldConsistent) {
+    GameObject& ground = Ground();
+    auto& groundLog = ground.AddComponent<Recorder>();
+    Rigidbody& a = Box("A", {0, 0.5f, 0});
+    Seconds(0.5f);
+    ASSERT_EQ(groundLog.enters.size(), 1u);
+    World::DestroyImmediate(&a.gameObject());
+    Rigidbody& b = Box("B", {0, 2, 0});
+    Seconds(1.5f);
+    EXPECT_EQ(groundLog.enters.size(), 2u);
+    EXPECT_EQ(groundLog.enters.back().rigidbody.Get(), &b);
+    EXPECT_EQ(PhysicsWorld::bodyCount(), 1);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "platform/object/GameObject.h"
+#include "platform/object/Instantiate.h"
+#include "platform/render/Audio.h"
+#include "platform/render/FollowCameraRig.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshGenerators.h"
+#include "platform/render/ParticleSystem.h"
+#include "support/EngineFixture.h"
+
+namespace engine {
+namespace {
+
+struct MeshCase {
+    const char* name;
+    std::function<std::shared_ptr<Mesh>()> make;
+    Vector3 size;  // expected bounds
+    int minVertices, maxVertices;
+    bool closed;   // a closed surface around its centre (every face looks away from it)
+};
+void PrintTo(const MeshCase& c, std::ostream* os) { *os << c.name; }
+
+class GeneratedMesh : public ::testing::TestWithParam<MeshCase> {};
+
+TEST_P(GeneratedMesh, HasConsistentOutwardWindingNormalsAndBounds) {
+    const MeshCase& c = GetParam();
+    std::shared_ptr<Mesh> m = c.make();
+    ASSERT_NE(m, nullptr);
+    const auto& v = m->vertices();
+    const auto& n = m->normals();
+    const auto& t = m->triangles();
+    EXPECT_GE(m->vertexCount(), c.minVertices);
+    EXPECT_LE(m->vertexCount(), c.maxVertices);
+    ASSERT_EQ(n.size(), v.size());
+    ASSERT_EQ(m->uv().size(), v.size());
+    ASSERT_EQ(t.size() % 3, 0u);
+    ASSERT_GT(t.size(), 0u);
+    for (std::uint32_t i : t) ASSERT_LT(i, v.size());
+    for (const Vector3& nn : n) EXPECT_NEAR(nn.Magnitude(), 1.0f, 1e-3f);
+
+    Bounds b = m->bounds();
+    EXPECT_NEAR(b.size().x, c.size.x, 1e-3f);
+    EXPECT_NEAR(b.size().y, c.size.y, 1e-3f);
+    EXPECT_NEAR(b.size().z, c.size.z, 1e-3f);
+
+    // Each triangle's winding (Cross(b - a, c - a)) agrees with the normals of its corners,
+    // and on a closed surface faces away from the centre.
+    int against = 0, inward = 0, faces = 0;
+    for (std::size_t i = 0; i < t.size(); i += 3) {
+        Vector3 a = v[t[i]], bb = v[t[i + 1]], cc = v[t[i + 2]];
+        Vector3 face = Vector3::Cross(bb - a, cc - a);
+        if (face.Magnitude() < 1e-9f) continue;  // the poles of a sphere
+        ++faces;
+        Vector3 corners = n[t[i]] + n[t[i + 1]] + n[t[i + 2]];
+        if (Vector3::Dot(face, corners) <= 0.0f) ++against;
+        Vector3 centroid = (a + bb + cc) / 3.0f;
+        if (c.closed && Vector3::Dot(face, centroid - b.center) <= 0.0f) ++inward;
+    }
+    EXPECT_GT(faces, 0);
+    EXPECT_EQ(against, 0);
+    EXPECT_EQ(inward, 0);
+
+    // Recalculating the normals from the triangles keeps them pointing the same way.
+    auto copy = m->Clone();
+    copy->RecalculateNormals();
+    for (std::size_t i = 0; i < n.size(); ++i) EXPECT_GT(Vector3::Dot(copy->normals()[i], n[i]), 0.0f) << "vertex " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generators, GeneratedMesh,
+    ::testing::Values(
+        MeshCase{"CarBody", [] { return MeshGenerators::CarBody(); }, {1.8f, 1.3f, 4.2f}, 2000, 5000, true},
+        MeshCase{"CoarseCarBody", [] { return MeshGenerators::CarBody(2.0f, 1.5f, 4.6f, 6, 0.3f); },
+                 {2.0f, 1.5f, 4.6f}, 200, 400, true},
+        MeshCase{"Wheel", [] { return MeshGenerators::Wheel(0.35f, 0.25f, 24); }, {0.25f, 0.7f, 0.7f}, 100, 120, true},
+        MeshCase{"Box", [] { return MeshGenerators::Box({2, 1, 3}); }, {2, 1, 3}, 24, 24, true},
+        MeshCase{"Cylinder", [] { return MeshGenerators::Cylinder(0.5f, 2.0f, 16); }, {1, 2, 1}, 60, 80, true},
+        MeshCase{"Plane", [] { return MeshGenerators::Plane(10, 4, 5); }, {10, 0, 4}, 36, 36, false},
+        MeshCase{"Sphere", [] { return MeshGenerators::Sphere(1.0f, 16); }, {2, 2, 2}, 100, 200, true}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(MeshGeneratorsRegistry, PlaneFacesUpAndCarBodyIsTallerInItsCabin) {
+    auto plane = MeshGenerators::Plane(2, 2, 1);
+    const auto& t = plane->triangles();
+    const auto& v = plane->vertices();
+    Vector3 face = Vector3::Cross(v[t[1]] - v[t[0]], v[t[2]] - v[t[0]]);
+    EXPECT_GT(face.y, 0.0f);
+    // The roof over the middle stands higher than the bonnet near the front.
+    auto body = MeshGenerators::CarBody();
+    float roof = -1e9f, bonnet = -1e9f;
+    for (const Vector3& p : body->vertices()) {
+        if (std::fabs(p.z) < 0.3f) roof = std::fmax(roof, p.y);
+        if (p.z > 1.7f) bonnet = std::fmax(bonnet, p.y);
+    }
+    EXPECT_GT(roof - bonnet, 0.3f);
+}
+
+class MeshFilterTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        MakeScene();
+    }
+};
+
+TEST_F(MeshFilterTest, ANamedGeneratorGivesTheFilterItsMeshEvenOnAnInactiveObject) {
+    GameObject& parent = GameObject::Create("Car");
+    parent.SetActive(false);
+    GameObject& body = GameObject::Create("Body", &parent.transform());
+    auto& filter = body.AddComponent<MeshFilter>();
+    filter.generator = "box";
+    filter.parameters = {2, 1, 4};
+    ASSERT_NE(filter.sharedMesh(), nullptr);
+    EXPECT_NEAR(filter.sharedMesh()->bounds().size().z, 4.0f, 1e-4f);
+    // The registry shares one mesh per name and parameters.
+    EXPECT_EQ(filter.sharedMesh(), MeshGenerators::Create("box", {2, 1, 4}));
+    EXPECT_NE(filter.sharedMesh(), MeshGenerators::Create("box", {2, 1, 5}));
+    EXPECT_TRUE(MeshGenerators::Resolve(filter));
+}
+
+TEST_F(MeshFilterTest, AnUnknownGeneratorLeavesNoMeshAndIsLoggedOnce) {
+    GameObject& g = GameObject::Create("Thing");
+    auto& a = g.AddComponent<MeshFilter>();
+    a.generator = "teapot";
+    auto& b = GameObject::Create("Other").AddComponent<MeshFilter>();
+    b.generator = "teapot";
+    EXPECT_EQ(a.sharedMesh(), nullptr);
+    EXPECT_EQ(b.mesh(), nullptr);
+    EXPECT_FALSE(MeshGenerators::Resolve(a));
+    int lines = 0;
+    for (const auto& e : log->Lines())
+        if (e.text.find("teapot") != std::string::npos) ++lines;
+    EXPECT_EQ(lines, 1);
+}
+
+TEST_F(MeshFilterTest, WritingOneObjectsMeshLeavesEveryOtherObjectsMeshAlone) {
+    auto& a = GameObject::Create("A").AddComponent<MeshFilter>();
+    a.generator = "carBody";
+    auto& b = GameObject::Create("B").AddComponent<MeshFilter>();
+    b.generator = "carBody";
+    ASSERT_EQ(a.sharedMesh(), b.sharedMesh());
+    const std::vector<Vector3> original = b.sharedMesh()->vertices();
+
+    Mesh* mine = a.mesh();
+    ASSERT_NE(mine, nullptr);
+    std::vector<Vector3> dented = mine->vertices();
+    dented[0] = dented[0] + Vector3{0, -0.3f, 0};
+    mine->SetVertices(dented);
+    mine->RecalculateNormals();
+    mine->RecalculateBounds();
+
+    EXPECT_NE(a.sharedMesh(), b.sharedMesh());
+    EXPECT_EQ(a.mesh(), mine);  // the same instance from now on
+    EXPECT_EQ(b.sharedMesh()->vertices(), original);
+    EXPECT_EQ(b.mesh()->vertices(), original);
+    EXPECT_NE(b.mesh(), mine);
+    EXPECT_EQ(MeshGenerators::Create("carBody", {})->vertices(), original);
+
+    // A copy of the dented object starts from its dents with an instance of its own.
+    GameObject& copy = Instantiate(a.gameObject());
+    auto* copied = copy.GetComponent<MeshFilter>();
+    EXPECT_EQ(copied->sharedMesh()->vertices(), dented);
+    copied->mesh()->SetVertices(original);
+    EXPECT_EQ(a.mesh()->vertices(), dented);
+}
+
+TEST_F(MeshFilterTest, AParticleSystemPlaysOnCreationEmitsAndStops) {
+    GameObject& g = GameObject::Create("Smoke");
+    g.transform().SetPosition({0, 1, 0});
+    auto& ps = g.AddComponent<ParticleSystem>();
+    ps.emissionRate = 20.0f;
+    ps.startLifetime = 1.0f;
+    ps.startSpeed = 2.0f;
+    ps.spreadAngle = 0.0f;
+    ps.shapeRadius = 0.0f;
+    EXPECT_TRUE(ps.isPlaying());
+    Frames(30);  // half a second
+    EXPECT_NEAR(ps.particleCount(), 10, 1);
+    for (const Particle& p : ps.particles()) EXPECT_GE(p.position.y, 1.0f);  // rising along up
+    EXPECT_GT(ps.particles().front().position.y, 1.8f);
+    ps.Stop();
+    EXPECT_FALSE(ps.isPlaying());
+    EXPECT_TRUE(ps.IsAlive());
+    Frames(70);
+    EXPECT_EQ(ps.particleCount(), 0);
+    EXPECT_FALSE(ps.IsAlive());
+
+    ps.burstCount = 5;
+    ps.Play();
+    EXPECT_EQ(ps.particleCount(), 5);
+    ps.Stop(true, true);
+    EXPECT_EQ(ps.particleCount(), 0);
+}
+
+TEST_F(MeshFilterTest, OneShotSoundsAreQueuedForTheHostOrDropped) {
+    AudioQueue::SetEnabled(true);
+    AudioQueue::Clear();
+    AudioSource::PlayClipAtPoint("crash", {1, 2, 3}, 0.5f);
+    AudioSource::PlayClipAtPoint("", {1, 2, 3});
+    AudioSource::PlayClipAtPoint(static_cast<const AudioClip*>(nullptr), {1, 2, 3});
+    ASSERT_EQ(AudioQueue::pending().size(), 1u);
+    EXPECT_EQ(AudioQueue::pending()[0].clip, "crash");
+    EXPECT_EQ(AudioQueue::pending()[0].position, (Vector3{1, 2, 3}));
+    std::vector<SoundRequest> drained;
+    AudioQueue::Drain(drained);
+    EXPECT_EQ(drained.size(), 1u);
+    EXPECT_TRUE(AudioQueue::pending().empty());
+    for (std::size_t i = 0; i < AudioQueue::Capacity + 10; ++i) AudioSource::PlayClipAtPoint("tick", {});
+    EXPECT_EQ(AudioQueue::pending().size(), AudioQueue::Capacity);
+    AudioQueue::SetEnabled(false);
+    AudioSource::PlayClipAtPoint("crash", {});
+    EXPECT_TRUE(AudioQueue::pending().empty());
+    AudioQueue::SetEnabled(true);
+}
+
+TEST_F(MeshFilterTest, TheFollowRigKeepsItsOffsetInTheTargetsYawFrame) {
+    GameObject& car = GameObject::Create("Car");
+    car.transform().SetPosition({10, 0, 5});
+    car.transform().SetRotation(Quaternion::Euler(10, 90, 0));  // facing +x, nose a little down
+    GameObject& cam = GameObject::Create("Camera");
+    auto& rig = GameObject::Create("Rig").AddComponent<FollowCameraRig>();
+    rig.cameraTransform = &cam.transform();
+    rig.SetFollow(&car.transform());
+    rig.SetLookAt(&car.transform());
+    rig.SetFollowOffset({0, 3, -7});
+    Frames(1);
+    // Snapped behind the car (its -x side), pitch ignored.
+    EXPECT_NEAR(cam.transform().position().x, 3.0f, 1e-3f);
+    EXPECT_NEAR(cam.transform().position().y, 3.0f, 1e-3f);
+    EXPECT_NEAR(cam.transform().position().z, 5.0f, 1e-3f);
+    EXPECT_GT(cam.transform().forward().x, 0.8f);
+
+    // The car drives on; the camera closes the gap smoothly, not at once.
+    car.transform().SetPosition({20, 0, 5});
+    Frames(1);
+    float x1 = cam.transform().position().x;
+    EXPECT_GT(x1, 3.0f);
+    EXPECT_LT(x1, 13.0f);
+    Frames(120);
+    EXPECT_NEAR(cam.transform().position().x, 13.0f, 0.01f);
+    EXPECT_GT(cam.transform().forward().x, 0.8f);
+}
+
+}  // namespace
+}  // namespace engine
