@@ -1,0 +1,172 @@
+// The car's damage model, owned and driven by its vehicle controller. For every deformable
+// mesh it keeps the undeformed vertices and a deformed (target) copy, for every wheel its
+// undeformed and deformed local position. A damage event moves only the deformed data; the
+// deform step (UpdateDamage) carries the visible meshes and wheels toward it frame by frame,
+// the repair step (UpdateRepair) carries them back. The damage value (0 to 95) is read off
+// the deformed data.
+//
+// Damage events come from physical crashes (ProcessCollision, reported on ContactSignal)
+// and from recorded or obstacle events (DamageCar). Replaying a car's recorded events on an
+// undamaged car dents it again at the same points.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "game/crash/ContactDamageData.h"
+#include "game/crash/ContactSignal.h"
+#include "platform/math/Math.h"
+#include "platform/object/Object.h"
+#include "platform/physics/Collision.h"
+#include "platform/render/Mesh.h"
+#include "platform/vehicle/VehicleDamageInterface.h"
+
+namespace engine {
+class Transform;
+class VehicleController;
+class VehicleWheel;
+class VehicleLight;
+class DetachablePart;
+}  // namespace engine
+
+namespace game {
+
+// How fast the deform and repair steps close the gap to their target.
+enum class DeformationMode {
+    Accurate = 0,  // gradually, frame time x 5 of the gap per frame
+    Fast = 1,      // in one step
+};
+
+// The vertex positions of one mesh in the mesh's own frame (undeformed or deformed).
+struct originalMeshVerts {
+    std::vector<engine::Vector3> meshVerts;
+};
+
+// A wheel's local pose (undeformed or deformed); the rotation is recorded, never read.
+struct originalWheelPos {
+    engine::Vector3 wheelPosition;
+    engine::Quaternion wheelRotation;
+};
+
+class VehicleDamage final : public engine::IVehicleDamage {
+public:
+    VehicleDamage() = default;
+
+    // --- driven by the controller (engine::IVehicleDamage) ----------------------------
+    bool IsInitialized() const override;
+    // Binds the controller and, with automaticInstallation, collects the car's deformable
+    // meshes (entry 0, the first found, is the body), lights, parts and wheels. Resets
+    // nothing: a second Initialize of the same car keeps its dents.
+    void Initialize(engine::VehicleController& controller) override;
+    bool AcceptsLayer(int layer) const override;
+    // The crash handler: scales and gates the impulse, picks the contacts by
+    // damageResolution, damages meshes, wheels, parts and lights, raises ContactSignal.
+    void ProcessCollision(const engine::Collision& collision) override;
+    // The repair step; does nothing unless a repair was requested on a damaged car.
+    void UpdateRepair() override;
+    // The deform step; does nothing unless a deformation is running.
+    void UpdateDamage() override;
+    void RequestRepair() override { repairNow = true; }
+    void Fields(engine::FieldVisitor& v) override;
+
+    // --- damage events --------------------------------------------------------------
+    // Applies one recorded event to the deformed data (meshes, wheels, parts; no lights).
+    // Sets no state flag: the caller sets the four flags before each call.
+    void DamageCar(const ContactDamageData& data);
+    void DamageMesh(const ContactDamageData& data);
+    void DamageWheel(const ContactDamageData& data);
+    void DamagePart(const ContactDamageData& data);
+    // The crash forms: on the world points of contactPoints.
+    void DamageMesh(float impulse);
+    void DamageWheel(float impulse);
+    void DamagePart(float impulse);
+    void DamageLight(float impulse);
+
+    // The visible vertex of `filter` nearest to the world point, as a world point (strict
+    // less-than: the first of equal ones wins); the transform's origin for an empty mesh.
+    static engine::Vector3 NearestVertex(const engine::Transform& transform, engine::MeshFilter& filter,
+                                         engine::Vector3 point);
+    // Takes a wheel off: deactivates it and drops a loose copy of its model with a rigid
+    // body and a convex collider child named "Mesh Collider".
+    void DetachWheel(engine::VehicleWheel& wheel);
+
+    // One repair step that completes the repair in this call whatever deformationMode is
+    // (the checkpoint restore): as UpdateRepair with a gain of 1.
+    void UpdateRepairAtOnce();
+
+    // 0 for an undamaged car, at most 95; read off the deformed data, so a new dent counts
+    // before the visible mesh has followed.
+    float GetDamageValue();
+
+    // Create the undeformed and deformed copies from the current meshes and wheels.
+    void CheckMeshData();
+    void CheckWheelData();
+    // Snapshots of the visible vertices and wheel positions.
+    std::vector<originalMeshVerts> GetCurrentMeshVerts();
+    std::vector<originalWheelPos> GetWheelMeshPos() const;
+    // Replace the collected lists.
+    void GetMeshes(const std::vector<engine::MeshFilter*>& filters);
+    void GetLights(const std::vector<engine::VehicleLight*>& list);
+    void GetParts(const std::vector<engine::DetachablePart*>& list);
+    void GetWheels(const std::vector<engine::VehicleWheel*>& list);
+
+    // --- fields, in declaration order, with the constructor's defaults ----------------
+    engine::Ref<engine::VehicleController> carController;
+    bool automaticInstallation = true;
+    bool meshDeformation = true;
+    DeformationMode deformationMode = DeformationMode::Accurate;
+    int damageResolution = 100;  // editor range 1 to 100
+    std::int32_t damageFilter = -1;  // layer mask: every layer
+    float randomizeVertices = 1.0f;  // degrees
+    float damageRadius = 0.5f;
+    float damageMultiplier = 1.0f;
+    float maximumDamage = 0.5f;  // 0 or less: no limit and no wheel detachment
+    float minimumCollisionImpulse = 0.5f;
+    float minimumVertDistanceForDamagedMesh = 0.002f;
+    std::vector<originalMeshVerts> originalMeshData;
+    std::vector<originalMeshVerts> damagedMeshData;
+    std::vector<originalWheelPos> originalWheelData;
+    std::vector<originalWheelPos> damagedWheelData;
+    bool repairNow = false;
+    bool repaired = true;
+    bool deformingNow = false;
+    bool deformed = true;
+    float deformationTime = 0.0f;
+    bool recalculateNormals = true;
+    bool recalculateBounds = true;
+    bool wheelDamage = true;
+    float wheelDamageRadius = 1.0f;
+    float wheelDamageMultiplier = 1.0f;
+    bool wheelDetachment = true;
+    bool lightDamage = true;
+    float lightDamageRadius = 0.5f;
+    float lightDamageMultiplier = 1.0f;
+    bool partDamage = true;
+    std::vector<engine::Ref<engine::MeshFilter>> meshFilters;
+    std::vector<engine::Ref<engine::DetachablePart>> detachableParts;
+    std::vector<engine::Ref<engine::VehicleLight>> lights;
+    std::vector<engine::Ref<engine::VehicleWheel>> wheels;
+    // The chosen contacts of the latest crash (world point, world normal).
+    std::vector<engine::ContactPoint> contactPoints;
+    engine::Ref<game::ContactSignal> ContactSignal;
+
+    // Registers this class as the engine's damage component factory.
+    static void Register();
+
+private:
+    void RepairStep(float gain);
+    void DamageMeshAt(const engine::Vector3* worldPoints, std::size_t count, float imp);
+    void DamageWheelAt(const engine::Vector3* worldPoints, std::size_t count, float imp);
+    void DamagePartAt(const engine::Vector3* worldPoints, std::size_t count, float imp);
+    const engine::Vector3* ToWorld(const ContactDamageData& data);
+    const engine::Vector3* CrashPoints();
+    bool MeshDataMissing() const { return originalMeshData.empty(); }
+    bool WheelDataMissing() const { return originalWheelData.empty(); }
+
+    // Reused by every step so that a step allocates nothing once warmed up.
+    std::vector<engine::Vector3> pointScratch_;
+    std::vector<engine::Vector3> vertexScratch_;
+    std::vector<ContactInfo> infoScratch_;
+};
+
+}  // namespace game
