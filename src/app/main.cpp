@@ -10,6 +10,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
+#include "platform/render/Audio.h"
 #include "platform/scene/Engine.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/Store.h"
@@ -32,6 +33,7 @@ struct Options {
 };
 
 int RunHeadless(const Options& o) {
+    engine::AudioQueue::SetEnabled(false);  // nobody plays the sounds
     engine::Engine::Launch();
     engine::Engine::RunFrames(o.frames);
     engine::Engine::Shutdown();

@@ -3,48 +3,61 @@
 #include "core/SerializableData.h"
 #include "core/SerializableIdentity.h"
 #include "core/Signal.h"
+#include "game/crash/Car.h"
+#include "game/crash/CarControl.h"
+#include "game/crash/CarDamageParticle.h"
+#include "game/crash/CarFollowCamera.h"
+#include "game/crash/CarSignals.h"
+#include "game/crash/CheckPoint.h"
+#include "game/crash/CheckPointManager.h"
+#include "game/crash/RagdollCharacter.h"
+#include "game/crash/TriggerSignal.h"
+#include "game/crash/VehicleDamage.h"
 #include "hooks/Analytics.h"
 #include "level/GameService.h"
 #include "level/LevelLoaders.h"
 #include "level/LevelSignals.h"
 #include "platform/object/TypeRegistry.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/routine/Invoke.h"
 #include "platform/routine/Routine.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UI.h"
+#include "platform/vehicle/VehicleController.h"
 #include "screens/UIManager.h"
-#include "platform/render/Mesh.h"
-#include "platform/render/Renderer.h"
 
 namespace content {
 
+namespace {
+template <class... T>
+void RegisterAll() {
+    (engine::TypeRegistry::Register<T>(), ...);
+}
+}  // namespace
+
 void RegisterTypes() {
-    using engine::TypeRegistry;
-    TypeRegistry::Register<engine::MeshFilter>();
-    TypeRegistry::Register<engine::MeshRenderer>();
-    TypeRegistry::Register<engine::Camera>();
-    TypeRegistry::Register<engine::Light>();
+    engine::RenderTypes::Register();
+    engine::PhysicsWorld::RegisterTypes();
+    engine::VehicleController::RegisterTypes();
     engine::UI::RegisterTypes();
     // Buttons saved in templates call their handlers by name through the delayed-call table.
     engine::ButtonClickedEvent::SetMethodCaller(&engine::CallByName);
 
-    TypeRegistry::Register<brindlow::Signal<>>();
-    TypeRegistry::Register<brindlow::SerializableData>();
-    TypeRegistry::Register<brindlow::SerializableIdentity>();
+    RegisterAll<brindlow::Signal<>, brindlow::SerializableData, brindlow::SerializableIdentity>();
+    RegisterAll<brindlow::LevelSignals, brindlow::LevelContinueSignal, brindlow::LevelFailSignal,
+                brindlow::LevelFinishSignal, brindlow::LevelLoadSignal, brindlow::LevelLoadedSignal,
+                brindlow::LevelSkipSignal, brindlow::LevelStartSignal, brindlow::LevelSuccessSignal,
+                brindlow::LevelSuspendSignal, brindlow::TemplateLevelLoader, brindlow::SceneLevelLoader>();
+    RegisterAll<brindlow::UHCUIConfig>();
 
-    TypeRegistry::Register<brindlow::LevelSignals>();
-    TypeRegistry::Register<brindlow::LevelContinueSignal>();
-    TypeRegistry::Register<brindlow::LevelFailSignal>();
-    TypeRegistry::Register<brindlow::LevelFinishSignal>();
-    TypeRegistry::Register<brindlow::LevelLoadSignal>();
-    TypeRegistry::Register<brindlow::LevelLoadedSignal>();
-    TypeRegistry::Register<brindlow::LevelSkipSignal>();
-    TypeRegistry::Register<brindlow::LevelStartSignal>();
-    TypeRegistry::Register<brindlow::LevelSuccessSignal>();
-    TypeRegistry::Register<brindlow::LevelSuspendSignal>();
-    TypeRegistry::Register<brindlow::TemplateLevelLoader>();
-    TypeRegistry::Register<brindlow::SceneLevelLoader>();
-    TypeRegistry::Register<brindlow::UHCUIConfig>();
+    // The car's damage component is made by the controller through this factory.
+    game::VehicleDamage::Register();
+    RegisterAll<game::CarSignals, game::CarDamageSignal, game::CarValueSignal, game::CheckPointSignal,
+                game::ReturnToCheckPointSignal, game::ContactSignal, game::Car, game::CarDamageSettings,
+                game::CarControl, game::WeddingCarControl, game::CheckPoint, game::CheckPointManager,
+                game::TriggerSignal, game::CarDamageParticle, game::CarFollowCamera, game::RagdollCharacter>();
 }
 
 void RegisterLaunchHooks() {
@@ -56,6 +69,8 @@ void RegisterLaunchHooks() {
 void InstallModules() {
     engine::Routines::Install();
     engine::UI::Install();
+    engine::Tween::Install();
+    engine::PhysicsWorld::Install();
 }
 
 }  // namespace content
