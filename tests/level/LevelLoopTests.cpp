@@ -32,7 +32,9 @@ protected:
         RegisterLevelLaunchHooks();
         // A manager subscribing before the first scene, as the framework's managers do.
         engine::LaunchHooks::Register(engine::StartupPhase::BeforeFirstScene, "test listener",
-                                      [this] { heard.Subscribe(*signals); });
+                                      [this] {
+                                          if (signals) heard.Subscribe(*signals);
+                                      });
         engine::Engine::Launch();
     }
     int SceneLoads() const {
@@ -98,6 +100,7 @@ TEST_F(LevelLoopTest, FinishAdvancesTheCounterAfterEveryEarlierListener) {
 TEST_F(LevelLoopTest, MissingLevelSignalsLeaveTheServiceRegisteredAndEveryOperationFails) {
     BuildOf({"Boot"});
     engine::Resources::Clear();
+    signals = nullptr;
     Launch();
     EXPECT_TRUE(log->Contains("Level Signals"));
     EXPECT_THROW(Game().Start(), engine::NullReferenceException);
