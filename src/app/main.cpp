@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
         app::RegisterLevelTrace();
         if (o.assetsDirs.empty()) o.assetsDirs.push_back(CRASH_ASSETS_DIR);
         for (const auto& dir : o.assetsDirs) engine::Resources::LoadDirectory(dir);
+        content::AfterAssetsLoaded();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "crashgame: %s\n", e.what());
         return 1;

@@ -10,6 +10,24 @@
 #include "game/crash/CarSignals.h"
 #include "game/crash/CheckPoint.h"
 #include "game/crash/CheckPointManager.h"
+#include "game/crash/DefaultObstacle.h"
+#include "game/crash/Element.h"
+#include "game/crash/HammerElement.h"
+#include "game/crash/HammerObstacle.h"
+#include "game/crash/LevelCreatorService.h"
+#include "game/crash/LevelData.h"
+#include "game/crash/LevelDataHolder.h"
+#include "game/crash/LevelGenerationData.h"
+#include "game/crash/ObstacleData.h"
+#include "game/crash/Road.h"
+#include "game/crash/SceneLoader.h"
+#include "game/crash/SideObstacle.h"
+#include "game/crash/SideRollerElement.h"
+#include "game/crash/SwingElement.h"
+#include "game/crash/SwingObstacle.h"
+#include "game/crash/TopDownObstacle.h"
+#include "game/crash/TopDownRollerElement.h"
+#include "game/crash/TurningElement.h"
 #include "game/crash/RagdollCharacter.h"
 #include "game/crash/TriggerSignal.h"
 #include "game/crash/VehicleDamage.h"
@@ -58,6 +76,16 @@ void RegisterTypes() {
                 game::ReturnToCheckPointSignal, game::ContactSignal, game::Car, game::CarDamageSettings,
                 game::CarControl, game::WeddingCarControl, game::CheckPoint, game::CheckPointManager,
                 game::TriggerSignal, game::CarDamageParticle, game::CarFollowCamera, game::RagdollCharacter>();
+    RegisterAll<game::ObstacleData, game::Element, game::HammerElement, game::SideRollerElement, game::SwingElement,
+                game::TopDownRollerElement, game::TurningElement, game::DefaultObstacle, game::HammerObstacle,
+                game::TurningObstacle, game::SideObstacle, game::SwingObstacle, game::TopDownObstacle,
+                game::LevelGenerationData, game::LevelData, game::LevelDataHolder, game::Road,
+                game::LevelCreatorService, game::SceneLoader>();
+}
+
+void AfterAssetsLoaded() {
+    // The editor's authoring step: obstacle templates lay out their elements once loaded.
+    game::GenerateObstacleTemplates();
 }
 
 void RegisterLaunchHooks() {

@@ -9,5 +9,7 @@ void RegisterTypes();
 void RegisterLaunchHooks();
 // Plugs the engine modules' frame work into the frame loop (routines, tweens, physics...).
 void InstallModules();
+// Authoring steps that run on the loaded templates before the first scene is built.
+void AfterAssetsLoaded();
 
 }  // namespace content
