@@ -12,6 +12,7 @@
 #include "platform/random/Random.h"
 #include "platform/render/Audio.h"
 #include "platform/scene/Engine.h"
+#include "platform/sdk/Sdk.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/Store.h"
 
@@ -96,5 +97,6 @@ int main(int argc, char** argv) {
 #endif
     }
     engine::Store::Get().Save();
+    engine::Sdk::WriteJournal();
     return code;
 }

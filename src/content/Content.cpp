@@ -32,6 +32,7 @@
 #include "game/crash/TriggerSignal.h"
 #include "game/crash/VehicleDamage.h"
 #include "hooks/Analytics.h"
+#include "kit/Kit.h"
 #include "level/GameService.h"
 #include "level/LevelLoaders.h"
 #include "level/LevelSignals.h"
@@ -40,6 +41,7 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/routine/Invoke.h"
 #include "platform/routine/Routine.h"
+#include "platform/sdk/Sdk.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UI.h"
@@ -81,6 +83,7 @@ void RegisterTypes() {
                 game::TurningObstacle, game::SideObstacle, game::SwingObstacle, game::TopDownObstacle,
                 game::LevelGenerationData, game::LevelData, game::LevelDataHolder, game::Road,
                 game::LevelCreatorService, game::SceneLoader>();
+    quilo::RegisterKitTypes();
 }
 
 void AfterAssetsLoaded() {
@@ -99,6 +102,8 @@ void InstallModules() {
     engine::UI::Install();
     engine::Tween::Install();
     engine::PhysicsWorld::Install();
+    // Before the assets load: loading the kit's ad units subscribes them to the SDK stand-ins.
+    engine::Sdk::Install();
 }
 
 }  // namespace content

@@ -352,7 +352,7 @@ Object* Resources::LoadObject(const std::string& name, const RefTarget& target) 
         EnableAsset(it->second);
         return it->second.asset.get();
     }
-    if (auto it = s.templates.find(name); it != s.templates.end()) {
+    if (auto it = s.templates.find(name); it != s.templates.end() && !target.dataAssetOnly) {
         GameObject* root = TemplateRoot(it->second);
         return PickFrom(*root, target);
     }

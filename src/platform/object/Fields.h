@@ -25,13 +25,15 @@ class FieldVisitor;
 struct RefTarget {
     const char* typeName;
     bool (*accepts)(const Object*);
+    // Only data assets can be such a target (templates need not be built to look for one).
+    bool dataAssetOnly;
 };
 
 template <class T>
 const RefTarget& RefTargetOf() {
-    static const RefTarget target{typeid(T).name(), [](const Object* o) {
-                                      return o && dynamic_cast<const T*>(o) != nullptr;
-                                  }};
+    static const RefTarget target{typeid(T).name(),
+                                  [](const Object* o) { return o && dynamic_cast<const T*>(o) != nullptr; },
+                                  std::is_base_of_v<Asset, T>};
     return target;
 }
 

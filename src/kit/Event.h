@@ -1,0 +1,54 @@
+// Event<T>: a kit event asset. It names one event type (`eventType`, editor data) and
+// publishes payloads of type T to the native event stream as (name, JSON text): a payload
+// record written as compact JSON, or a ready JSON text passed through unchanged. An optional
+// suffix names a variant of the event: "<eventType>.<suffix>".
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+
+#include "kit/NativeEventStreamProxy.h"
+#include "kit/Payload.h"
+#include "platform/exceptions/Exceptions.h"
+#include "platform/object/Fields.h"
+
+namespace quilo {
+
+template <class T>
+class Event : public engine::Asset {
+    ENGINE_ABSTRACT_TYPE(Event)
+public:
+    void Fields(engine::FieldVisitor& v) override { engine::Field(v, "eventType", eventType); }
+
+    // Every enable makes a fresh device proxy, replacing any earlier one.
+    void OnEnable() override { eventStreamProxy = std::make_shared<AndroidEventStreamProxy>(); }
+
+    // A payload record is raised with the defaults; a ready JSON text (T = text) with
+    // isJsonString true. With isJsonString true a payload that is not a text is published as
+    // absent data.
+    void Raise(const T& eventData, bool isJsonString = false, const std::string& eventTypeSuffix = "") {
+        std::string name = eventType;
+        if (!eventTypeSuffix.empty()) name += "." + eventTypeSuffix;
+        std::optional<std::string> data;
+        if (isJsonString) {
+            if constexpr (std::is_same_v<T, std::string>) data = eventData;
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            std::string quoted;
+            engine::AppendJsonString(quoted, eventData);
+            data = std::move(quoted);
+        } else {
+            data = PayloadToJson(eventData);
+        }
+        if (!eventStreamProxy)
+            throw engine::NullReferenceException(Describe() + " has no event stream proxy: the asset was never enabled");
+        eventStreamProxy->Publish(name, data);
+    }
+
+    std::string eventType;
+    // Not editor data: made at every enable.
+    std::shared_ptr<INativeEventStreamProxy> eventStreamProxy;
+};
+
+}  // namespace quilo

@@ -1,0 +1,137 @@
+#include "kit/RemoteConfig.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kit/JsonUtility.h"
+#include "kit/RemoteConfigTracker.h"
+#include "platform/assets/Resources.h"
+#include "platform/json/JsonWriter.h"
+#include "platform/log/Log.h"
+#include "platform/sdk/RemoteConfigClient.h"
+#include "platform/sdk/Sdk.h"
+
+namespace quilo {
+
+namespace {
+
+std::vector<std::string>& Loaded() {
+    static std::vector<std::string> loaded;
+    return loaded;
+}
+
+void SkipKey(const std::string& key, const std::string& reason) {
+    engine::Log::Message("Remote config key " + key + " skipped: " + reason);
+}
+
+bool AllFinite(const engine::Json& j) {
+    if (j.is_number_float()) return std::isfinite(j.get<double>());
+    if (j.is_array() || j.is_object()) {
+        for (const auto& e : j)
+            if (!AllFinite(e)) return false;
+    }
+    return true;
+}
+
+// Exactly one JSON value (white space around it allowed); nothing when the text is not one.
+std::optional<engine::Json> ParseOneValue(const std::string& text) {
+    engine::Json value = engine::Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (value.is_discarded() || !AllFinite(value)) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+void RemoteConfig::Initialize(std::function<void()> onCompleted) {
+    engine::Task requested = engine::ContinueWithOnMainThread(InitializeRemoteConfigSettings(), [](const engine::Task&) {
+        // Only the request is issued here; the fetch's outcome is never waited for.
+        engine::Task fetch = engine::RemoteConfigClient::FetchAndActivateAsync();
+        (void)fetch;
+    });
+    engine::ContinueWithOnMainThread(requested, [onCompleted = std::move(onCompleted)](const engine::Task&) {
+        if (onCompleted) onCompleted();
+    });
+}
+
+engine::Task RemoteConfig::InitializeRemoteConfigSettings() {
+    engine::ConfigSettings settings;
+    settings.FetchTimeoutInMilliseconds = kFetchTimeoutMs;
+    settings.MinimumFetchIntervalInMilliseconds = kMinimumFetchIntervalMs;
+    return engine::RemoteConfigClient::SetConfigSettingsAsync(settings);
+}
+
+void RemoteConfig::Load(VariableGroup& v, std::function<void()> onLoaded) {
+    const std::string name = v.name();
+    auto& loaded = Loaded();
+    if (std::find(loaded.begin(), loaded.end(), name) != loaded.end()) {
+        if (onLoaded) onLoaded();
+        return;
+    }
+    // Each value is tried on a fresh group of the same type first, so a value its field
+    // refuses is skipped alone instead of failing the whole group.
+    std::unique_ptr<engine::Object> trial = v.CreateEmpty();
+    const std::string prefix = name + "_";
+    engine::JsonWriter text;
+    text.BeginObject();
+    for (const std::string& key : engine::RemoteConfigClient::GetKeysByPrefix(name)) {
+        if (key.rfind(prefix, 0) != 0) continue;  // another group's key, or the bare name
+        const std::string member = key.substr(prefix.size());
+        if (member.empty()) {
+            SkipKey(key, "it names no field");
+            continue;
+        }
+        const std::vector<std::uint8_t> bytes = engine::RemoteConfigClient::GetValueBytes(key);
+        std::string valueText(bytes.begin(), bytes.end());
+        if (valueText == "True" || valueText == "False") valueText = valueText == "True" ? "true" : "false";
+        std::optional<engine::Json> value = ParseOneValue(valueText);
+        if (!value) {
+            SkipKey(key, "the value is not exactly one JSON value: " + valueText);
+            continue;
+        }
+        if (trial) {
+            engine::Json one = engine::Json::object();
+            one[member] = *value;
+            try {
+                JsonUtility::FromJsonOverwrite(one, *trial);
+            } catch (const std::exception& e) {
+                SkipKey(key, e.what());
+                continue;
+            }
+        }
+        text.Key(member);
+        text.Value(*value);
+    }
+    text.EndObject();
+    JsonUtility::FromJsonOverwrite(text.Text(), v);
+    RemoteConfigTracker::TrackLoad(v);
+    loaded.push_back(name);
+    if (onLoaded) onLoaded();
+}
+
+bool RemoteConfig::IsLoaded(const std::string& groupName) {
+    const auto& loaded = Loaded();
+    return std::find(loaded.begin(), loaded.end(), groupName) != loaded.end();
+}
+
+engine::Task RemoteConfig::SetDefaults() {
+    std::vector<std::pair<std::string, engine::Json>> defaults;
+    for (const auto& group : variableGroups) {
+        for (auto& [field, value] : group->Defaults()) {
+            const std::string key = group->name() + "_" + field;
+            for (const auto& [existing, ignored] : defaults)
+                if (existing == key)
+                    throw engine::DuplicateKeyException("An item with the same key has already been added. Key: " + key);
+            defaults.emplace_back(key, std::move(value));
+        }
+    }
+    return engine::RemoteConfigClient::SetDefaultsAsync(defaults);
+}
+
+void RemoteConfig::AttachVariableGroups() {
+    variableGroups.clear();
+    for (VariableGroup* g : engine::Resources::LoadAll<VariableGroup>()) variableGroups.emplace_back(g);
+}
+
+void RemoteConfig::ResetLoaded() { Loaded().clear(); }
+
+}  // namespace quilo

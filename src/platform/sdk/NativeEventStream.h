@@ -1,0 +1,29 @@
+// Stand-in of the publisher's native event-stream class: its one static method "publish"
+// takes (event name, event data), writes "Quilo Analytics Event: <name>-<data>" to the log
+// and keeps the pair for tests.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct PublishedEvent {
+    std::int64_t frame;
+    std::string name;
+    std::optional<std::string> data;
+};
+
+class NativeEventStream {
+public:
+    // The class name the kit's device proxy asks the bridge for.
+    static constexpr const char* kClassName = "com.quilo.analytics.EventStream";
+    // Registers the stand-in class with the native bridge.
+    static void Register();
+    static const std::vector<PublishedEvent>& Published();
+    static void Reset();  // forgets the published events
+};
+
+}  // namespace engine

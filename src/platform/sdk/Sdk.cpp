@@ -1,0 +1,125 @@
+#include "platform/sdk/Sdk.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/log/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/sdk/AdMediation.h"
+#include "platform/sdk/Analytics.h"
+#include "platform/sdk/Attribution.h"
+#include "platform/sdk/NativeBridge.h"
+#include "platform/sdk/NativeEventStream.h"
+#include "platform/sdk/RemoteConfigClient.h"
+#include "platform/time/Time.h"
+
+namespace engine {
+
+namespace {
+
+struct Delivery {
+    std::int64_t due;
+    std::string what;
+    std::function<void()> fn;
+};
+
+struct State {
+    SdkSettings settings;
+    SdkJournal journal;
+    std::vector<Delivery> pending;  // in posting order
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+const char kStageOwner = 0;
+
+void ResetStandIns() {
+    S().pending.clear();
+    S().journal.Clear();
+    AdMediation::Reset();
+    Attribution::Reset();
+    RemoteConfigClient::Reset();
+    AppAnalytics::Reset();
+    GameplayAnalytics::Reset();
+    NativeEventStream::Reset();
+    NativeBridge::Clear();
+}
+
+}  // namespace
+
+SdkJournal& CurrentSdkJournal() { return S().journal; }
+
+void Sdk::Install(SdkSettings settings) {
+    ResetStandIns();
+    S().settings = std::move(settings);
+    RemoteConfigClient::Reset();  // takes the values activated in an earlier run from the new settings
+    NativeEventStream::Register();
+    Engine::RemoveStages(&kStageOwner);
+    Engine::AddStage(FrameStage::Input, &kStageOwner, [](float) { Update(); });
+}
+
+void Sdk::Reset() {
+    ResetStandIns();
+    S().settings = SdkSettings{};
+    Engine::RemoveStages(&kStageOwner);
+}
+
+SdkSettings& Sdk::Settings() { return S().settings; }
+
+SdkJournal& Sdk::Journal() { return S().journal; }
+
+bool Sdk::WriteJournal() {
+    if (S().settings.journalFile.empty()) return false;
+    S().journal.WriteToFile(S().settings.journalFile);
+    return true;
+}
+
+void Sdk::Post(int frames, std::string what, std::function<void()> fn) {
+    if (!fn) return;
+    S().pending.push_back({Time::frameCount() + std::max(1, frames), std::move(what), std::move(fn)});
+}
+
+int Sdk::PendingCount() { return static_cast<int>(S().pending.size()); }
+
+void Sdk::Update() {
+    const std::int64_t now = Time::frameCount();
+    // Taken out first: a delivery may post more (they are due in a later frame).
+    std::vector<Delivery> due;
+    auto& pending = S().pending;
+    for (auto it = pending.begin(); it != pending.end();) {
+        if (it->due <= now) {
+            due.push_back(std::move(*it));
+            it = pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& d : due) {
+        try {
+            d.fn();
+        } catch (const std::exception& e) {
+            Log::Exception("SDK delivery " + d.what, e);
+        }
+    }
+}
+
+Task ContinueWithOnMainThread(const Task& task, std::function<void(const Task&)> fn) {
+    TaskSource source;
+    task.ContinueWith([source, fn = std::move(fn)](const Task& ended) mutable {
+        Sdk::Post(1, "main-thread continuation", [source, fn, ended]() mutable {
+            try {
+                if (fn) fn(ended);
+            } catch (...) {
+                source.SetException(std::current_exception());
+                return;
+            }
+            source.SetResult();
+        });
+    });
+    return source.task();
+}
+
+}  // namespace engine
