@@ -11,10 +11,7 @@ void SidedRowObstacle::Fields(engine::FieldVisitor& v) {
 }
 
 Element& SidedRowObstacle::GetNewElement(engine::Quaternion rotation, int row, float x, float rowZOffset) {
-    Element& element = InstantiateElement(*obstacleElementTemplate);
-    element.transform().SetLocalPosition({x, yOffset, Pitch() * static_cast<float>(row) + rowZOffset});
-    element.transform().SetRotation(rotation);
-    return element;
+    return AddElement({x, yOffset, Pitch() * static_cast<float>(row) + rowZOffset}, rotation, false);
 }
 
 void SidedRowObstacle::GenerateObstacle() {

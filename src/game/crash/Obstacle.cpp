@@ -45,6 +45,19 @@ CheckPoint& Obstacle::SetLastObstacle() {
     return *checkPoint;
 }
 
+Element& Obstacle::AddElement(engine::Vector3 localPosition, engine::Quaternion rotation, bool keep) {
+    Element& element = InstantiateElement(*obstacleElementTemplate);
+    if (keep) elements.emplace_back(&element);
+    element.transform().SetLocalPosition(localPosition);
+    element.transform().SetRotation(rotation);
+    return element;
+}
+
+void Obstacle::LayRowAlongZ(float y) {
+    const int rows = RowCount();
+    for (int r = 0; r < rows; ++r) AddElement({0.0f, y, Pitch() * static_cast<float>(r)}, engine::Quaternion::identity());
+}
+
 void Obstacle::PlaceCheckPoint() {
     const engine::Vector3 own = transform().localPosition();
     const float z = CalculateObstacleLenght() + ObstaclePadding * 0.5f;

@@ -74,6 +74,11 @@ public:
     float elementCount = 0.0f;  // rows to make (compared with integer row counters)
 
 protected:
+    // A copy of the element template at a local position and world rotation, appended to
+    // `elements` when `keep` (the layouts of every kind are made of these).
+    Element& AddElement(engine::Vector3 localPosition, engine::Quaternion rotation, bool keep = true);
+    // One element per row along z at height `y`, facing the world's forward.
+    void LayRowAlongZ(float y);
     // Places the checkpoint at (own local x, own local y, length + ObstaclePadding x 0.5).
     void PlaceCheckPoint();
     // elements[index], ArgumentOutOfRangeException when out of range, MissingReference when

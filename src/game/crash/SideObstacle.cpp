@@ -20,14 +20,8 @@ void SideObstacle::GenerateObstacle() {
     const engine::Quaternion facing = engine::Quaternion::Euler(0.0f, 180.0f, 0.0f);
     for (int r = 0; r < rows; ++r) {
         const float z = static_cast<float>(2 * r) * Pitch();
-        Element& left = InstantiateElement(*obstacleElementTemplate);
-        elements.emplace_back(&left);
-        left.transform().SetLocalPosition({-xOffset, yOffset, z});
-        left.transform().SetRotation(engine::Quaternion::identity());
-        Element& right = InstantiateElement(*obstacleElementTemplate);
-        elements.emplace_back(&right);
-        right.transform().SetLocalPosition({xOffset, yOffset, z});
-        right.transform().SetRotation(facing);
+        AddElement({-xOffset, yOffset, z}, engine::Quaternion::identity());
+        AddElement({xOffset, yOffset, z}, facing);
     }
     PlaceCheckPoint();
 }

@@ -12,13 +12,7 @@ void TopDownObstacle::Fields(engine::FieldVisitor& v) {
 
 void TopDownObstacle::GenerateObstacle() {
     Obstacle::GenerateObstacle();
-    const int rows = RowCount();
-    for (int r = 0; r < rows; ++r) {
-        Element& element = InstantiateElement(*obstacleElementTemplate);
-        elements.emplace_back(&element);
-        element.transform().SetLocalPosition({0.0f, yOffset, Pitch() * static_cast<float>(r)});
-        element.transform().SetRotation(engine::Quaternion::identity());
-    }
+    LayRowAlongZ(yOffset);
     PlaceCheckPoint();
 }
 

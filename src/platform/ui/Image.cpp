@@ -5,7 +5,7 @@ namespace engine {
 void Image::Fields(FieldVisitor& v) {
     Graphic::Fields(v);
     Field(v, "sprite", sprite_);
-    Field(v, "type", type_);
+    Field(v, "imageType", type_);  // "type" names the component in editor data
     Field(v, "fillAmount", fillAmount_);
 }
 
