@@ -12,12 +12,14 @@
 #include "platform/random/Random.h"
 #include "platform/render/Audio.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/sdk/Sdk.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/Store.h"
 
 #ifdef CRASH_HAS_DESKTOP
 #include "platform/desktop/Desktop.h"
+#include "platform/desktop/DemoScene.h"
 #endif
 
 namespace {
@@ -31,6 +33,7 @@ struct Options {
     std::string screenshot;
     long long seed = -1;
     int width = 540, height = 960;
+    bool demo = false;
 };
 
 int RunHeadless(const Options& o) {
@@ -56,6 +59,7 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingDirectory);
     app.add_option("--seed", o.seed, "Seed of the global random generator");
     app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG (desktop, with --frames)");
+    app.add_flag("--demo", o.demo, "Play the engine's demo scene (a road, boxes and a car) instead of the game");
     app.add_option("--width", o.width, "Window width")->check(CLI::PositiveNumber);
     app.add_option("--height", o.height, "Window height")->check(CLI::PositiveNumber);
     CLI11_PARSE(app, argc, argv);
@@ -75,6 +79,12 @@ int main(int argc, char** argv) {
         if (o.assetsDirs.empty()) o.assetsDirs.push_back(CRASH_ASSETS_DIR);
         for (const auto& dir : o.assetsDirs) engine::Resources::LoadDirectory(dir);
         content::AfterAssetsLoaded();
+#ifdef CRASH_HAS_DESKTOP
+        if (o.demo) {
+            engine::SceneManager::ClearBuild();
+            engine::SceneManager::AddToBuild("Demo", engine::BuildDemoScene);
+        }
+#endif
     } catch (const std::exception& e) {
         std::fprintf(stderr, "crashgame: %s\n", e.what());
         return 1;

@@ -1,0 +1,147 @@
+#include "platform/desktop/Desktop.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "platform/desktop/Audio.h"
+#include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/Screenshot.h"
+#include "platform/desktop/Window.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/object/World.h"
+#include "platform/render/Audio.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/UI.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kScreenshotStep = 1.0f / 60.0f;
+// Distance (metres from the camera) at which a sound at a world point plays at half volume.
+constexpr float kHalfVolumeDistance = 25.0f;
+
+// The frame stages this host adds, and what they keep between frames.
+struct HostStages {
+    AudioOut* audio = nullptr;
+    Ref<Button> pressedButton;
+    bool pressedInteractable = false;
+    std::vector<SoundRequest> sounds;
+
+    // Input stage, after the UI's own (which turns what the window fed into this frame's
+    // input and runs the clicks): a release over the button the press went down on clicks
+    // audibly.
+    void ReadInput() {
+        if (Input::PointerPressed()) {
+            pressedButton = EventSystem::ButtonAt(Input::pressPosition());
+            pressedInteractable = pressedButton && pressedButton->IsInteractable();
+        }
+        if (!Input::PointerReleased()) return;
+        Button* pressed = pressedButton.Get();
+        auto* rect = pressed ? pressed->GetComponent<RectTransform>() : nullptr;
+        if (pressedInteractable && rect && rect->ContainsScreenPoint(Input::releasePosition()) && audio)
+            audio->Play(Sound::Click);
+        pressedButton = nullptr;
+    }
+
+    // Render stage: starts the sounds the frame asked for, quieter the farther they are.
+    void PlaySounds() {
+        sounds.clear();
+        AudioQueue::Drain(sounds);
+        if (!audio) return;
+        const Camera* camera = World::FindObjectOfType<Camera>();
+        for (const SoundRequest& request : sounds) {
+            // Only one-shots are made here: a loop plays once and a stop has nothing to stop.
+            if (request.stop) continue;
+            float volume = request.volume;
+            if (camera) {
+                const float d = Vector3::Distance(camera->transform().position(), request.position);
+                volume *= kHalfVolumeDistance / (kHalfVolumeDistance + d);
+            }
+            audio->Play(SoundForName(request.clip), volume);
+        }
+    }
+};
+
+}  // namespace
+
+int RunDesktop(const DesktopOptions& options) {
+    const bool screenshot = !options.screenshotPath.empty();
+    bool launchedHere = false;
+    int result = 0;
+    HostStages stages;
+    try {
+        Window window(options.width, options.height, options.title);
+        GlRenderer renderer;
+        std::unique_ptr<AudioOut> audio;
+        if (options.audio && !screenshot) audio = std::make_unique<AudioOut>();
+        stages.audio = audio.get();
+        std::unique_ptr<OffscreenTarget> target;
+        if (screenshot) target = std::make_unique<OffscreenTarget>(options.width, options.height);
+
+        AudioQueue::SetEnabled(true);
+        // One place turns the window's pointer into input and clicks: the UI's input stage.
+        UI::Install();
+        Engine::RemoveStages(&stages);
+        Engine::AddStage(FrameStage::Input, &stages, [&stages](float) { stages.ReadInput(); });
+        Engine::AddStage(FrameStage::Render, &stages, [&stages](float) { stages.PlaySounds(); });
+        // The UI lays itself out in the size it will be drawn at.
+        Screen::SetSize(target ? target->width() : window.drawableWidth(),
+                        target ? target->height() : window.drawableHeight());
+        if (!Engine::launched()) {
+            Engine::Launch();
+            launchedHere = true;
+        }
+
+        const int frames = screenshot ? std::max(options.frames, 1) : options.frames;
+        const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+        Uint64 last = SDL_GetPerformanceCounter();
+        for (int frame = 0; frames == 0 || frame < frames; ++frame) {
+            if (!window.PumpEvents()) break;
+            const int w = window.drawableWidth(), h = window.drawableHeight();
+            Screen::SetSize(target ? target->width() : w, target ? target->height() : h);
+            // A screenshot run steps a fixed clock, so the same frame count gives the same image.
+            const Uint64 now = SDL_GetPerformanceCounter();
+            const float seconds = screenshot ? kScreenshotStep
+                                             : static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
+            last = now;
+            Engine::Frame(seconds);
+
+            if (target) {
+                target->Bind();
+                renderer.Render(target->width(), target->height());
+                if (frame == frames - 1) {
+                    if (WritePng(options.screenshotPath, target->width(), target->height(), target->ReadPixels())) {
+                        Log::Message("Screenshot written to " + options.screenshotPath);
+                    } else {
+                        Log::Message("The screenshot could not be written to " + options.screenshotPath);
+                        result = 1;
+                    }
+                }
+                target->BlitToWindow(w, h);
+            } else {
+                renderer.Render(w, h);
+            }
+            window.SwapBuffers();
+        }
+        if (launchedHere) Engine::Shutdown();
+        Engine::RemoveStages(&stages);
+    } catch (const std::exception& e) {
+        Log::Exception("desktop host", e);
+        result = 1;
+        Engine::RemoveStages(&stages);
+        if (launchedHere) Engine::Shutdown();
+    }
+    return result;
+}
+
+}  // namespace engine

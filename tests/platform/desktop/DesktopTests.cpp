@@ -1,0 +1,315 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <unistd.h>
+
+#include "platform/desktop/Audio.h"
+#include "platform/desktop/DemoScene.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/Screenshot.h"
+#include "platform/desktop/Window.h"
+#include "platform/input/Input.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
+#include "support/EngineFixture.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+// Under LeakSanitizer the GL driver's compiler (llvmpipe JIT code, reported from an unnamed
+// module that no suppression can name) and the system bus library SDL links report blocks
+// they keep for the process's life. Memory errors are still caught; only the leak report at
+// exit is off for this program. (Read only by sanitizer builds.)
+extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+
+namespace {
+
+class DesktopFixture : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY"))
+            GTEST_SKIP() << "No display: start Xvfb (Xvfb :99 &) and set DISPLAY=:99 to run the desktop tests";
+        // The same video driver the host picks when a display is named.
+        if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        bool opened = false;
+        for (int attempt = 0; attempt < 8 && !opened; ++attempt) {
+            if (attempt > 0) SDL_Delay(static_cast<Uint32>(25 * attempt));
+            opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        }
+        if (!opened)
+            GTEST_SKIP() << "The display " << std::getenv("DISPLAY") << " cannot be opened (" << SDL_GetError()
+                         << "): start Xvfb (Xvfb :99 &) and set DISPLAY=:99 to run the desktop tests";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    // The log so far, for the message of a failed run.
+    std::string LogText() const {
+        std::string text;
+        for (const auto& line : log->Lines()) text += line.text + "\n";
+        return text;
+    }
+};
+
+// A file name of this process's own, so test programs running side by side do not meet.
+std::string TempPng(const std::string& stem) {
+    return (std::filesystem::temp_directory_path() / (stem + "_" + std::to_string(getpid()) + ".png")).string();
+}
+
+// A region of the picture (pixels, from the top left), a colour, and the range of the share
+// of its pixels that show that colour.
+struct Region {
+    const char* what;
+    int x0, y0, x1, y1;
+    bool (*matches)(int r, int g, int b);
+    double least, most;
+};
+
+bool Asphalt(int r, int g, int b) {
+    return r > 30 && r < 95 && std::abs(r - g) < 12 && b >= r - 4 && b < r + 16;
+}
+bool CarRed(int r, int g, int b) { return r > 150 && g < 70 && b < 70; }
+bool Grass(int r, int g, int b) { return g > 110 && g > r + 30 && g > b + 30; }
+bool Sky(int r, int g, int b) { return b > 180 && b > r + 40 && b > g; }
+bool LabelYellow(int r, int g, int b) { return r > 200 && g > 160 && b < 90; }
+bool BarGreen(int r, int g, int b) { return g > 150 && r < 90 && b < 110; }
+bool ButtonBlue(int r, int g, int b) { return b > 200 && r < 80 && g > 80 && g < 150; }
+
+double Share(const unsigned char* pixels, int width, const Region& region) {
+    int hits = 0, all = 0;
+    for (int y = region.y0; y < region.y1; ++y)
+        for (int x = region.x0; x < region.x1; ++x, ++all) {
+            const unsigned char* p = pixels + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+            hits += region.matches(p[0], p[1], p[2]) ? 1 : 0;
+        }
+    return all ? static_cast<double>(hits) / all : 0.0;
+}
+
+TEST_F(DesktopFixture, DemoSceneRendersToAPngThatShowsTheRoadTheCarAndTheUi) {
+    engine::SceneManager::AddToBuild("Demo", engine::BuildDemoScene);
+    const std::string path = TempPng("desktop_demo");
+    std::filesystem::remove(path);
+    engine::DesktopOptions options;
+    options.screenshotPath = path;
+    options.frames = 5;
+    options.audio = false;
+    ASSERT_EQ(engine::RunDesktop(options), 0) << LogText();
+    int w = 0, h = 0, comp = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &comp, 4);
+    ASSERT_NE(pixels, nullptr) << "no PNG at " << path;
+    ASSERT_EQ(w, 540);
+    ASSERT_EQ(h, 960);
+    const Region regions[] = {
+        {"road, left lane beside the button", 30, 880, 150, 950, Asphalt, 0.9, 1},
+        {"road, right lane beside the car", 380, 760, 440, 800, Asphalt, 0.9, 1},
+        {"car body", 210, 680, 330, 710, CarRed, 0.9, 1},
+        {"grass left of the road", 10, 300, 60, 360, Grass, 0.9, 1},
+        {"sky", 20, 20, 520, 50, Sky, 0.9, 1},
+        {"label, the yellow words", 90, 72, 290, 112, LabelYellow, 0.25, 1},
+        {"label, the white word drawn in its own colour", 310, 72, 450, 112, LabelYellow, 0, 0},
+        {"bar, the filled part", 80, 158, 320, 178, BarGreen, 0.9, 1},
+        {"bar, past its fill amount", 340, 158, 460, 178, BarGreen, 0, 0},
+        {"button", 172, 856, 212, 908, ButtonBlue, 0.9, 1},
+    };
+    for (const Region& r : regions) {
+        const double share = Share(pixels, w, r);
+        EXPECT_GE(share, r.least) << r.what;
+        EXPECT_LE(share, r.most) << r.what;
+    }
+    stbi_image_free(pixels);
+}
+
+// Without a screenshot the host runs its live loop (display clock, sound on, which may find
+// no device and stays silent) for the frames asked, then shuts the engine down it launched.
+TEST_F(DesktopFixture, LiveLoopRunsTheFramesAskedAndShutsDown) {
+    engine::SceneManager::AddToBuild("Demo", engine::BuildDemoScene);
+    engine::DesktopOptions options;
+    options.frames = 12;
+    ASSERT_EQ(engine::RunDesktop(options), 0) << LogText();
+    EXPECT_EQ(engine::Time::frameCount(), 12);
+    EXPECT_EQ(engine::SceneManager::sceneCount(), 0) << "the engine the host launched is shut down";
+}
+
+// Presses the left mouse button at a window point (pixels from the top left) the way a user
+// would: the event waits in SDL's queue for the host's first look.
+void PressMouse(int x, int y) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+// The demo's car drives forward only while the mouse is held: the press goes the whole way
+// (SDL event, window, input stage, the demo's update).
+TEST_F(DesktopFixture, DemoCarDrivesWhileTheMouseIsHeld) {
+    struct Case {
+        const char* what;
+        bool held;
+        int x, y;  // window pixels from the top left
+        bool moves;
+    };
+    const Case cases[] = {
+        {"not held", false, 270, 480, false},
+        {"held over the road", true, 270, 480, true},
+    };
+    for (const Case& c : cases) {
+        engine::Engine::Reset();
+        engine::SceneManager::ClearBuild();
+        engine::Input::Reset();
+        engine::SceneManager::AddToBuild("Demo", engine::BuildDemoScene);
+        engine::Engine::Launch();  // launched here, so the host leaves the scene for us to read
+        if (c.held) PressMouse(c.x, c.y);
+        engine::DesktopOptions options;
+        options.screenshotPath = TempPng("desktop_drive");
+        options.frames = 60;
+        options.audio = false;
+        ASSERT_EQ(engine::RunDesktop(options), 0) << c.what << "\n" << LogText();
+        if (c.held) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+        engine::GameObject* car = nullptr;
+        for (engine::GameObject* root : engine::World::loadedScenes().front()->GetRootGameObjects())
+            if (root->name() == "Car") car = root;
+        ASSERT_NE(car, nullptr);
+        const float z = car->transform().position().z;
+        if (c.moves) EXPECT_GT(z, 1.0f) << c.what;
+        else EXPECT_NEAR(z, 0.0f, 0.05f) << c.what;
+        engine::Engine::Shutdown();
+    }
+}
+
+// The generated clips and the names that pick them; no display or sound device needed.
+TEST(DesktopSounds, NamesPickTheirClipAndEveryClipIsAudibleAndUnclipped) {
+    struct Case {
+        const char* name;
+        engine::Sound sound;
+    };
+    const Case cases[] = {
+        {"crash", engine::Sound::Crash},       {"CarHit_02", engine::Sound::Crash},
+        {"hammer impact", engine::Sound::Crash}, {"coin", engine::Sound::Coin},
+        {"SellGold", engine::Sound::Coin},     {"reward", engine::Sound::Coin},
+        {"click", engine::Sound::Click},       {"", engine::Sound::Click},
+        {"button_tap", engine::Sound::Click},
+    };
+    for (const Case& c : cases) EXPECT_EQ(engine::SoundForName(c.name), c.sound) << c.name;
+
+    for (engine::Sound sound : {engine::Sound::Crash, engine::Sound::Click, engine::Sound::Coin}) {
+        const engine::Clip clip = engine::MakeClip(sound, 44100);
+        ASSERT_FALSE(clip.samples.empty());
+        float peak = 0;
+        for (float v : clip.samples) peak = std::max(peak, std::fabs(v));
+        EXPECT_GT(peak, 0.1f) << static_cast<int>(sound);
+        EXPECT_LE(peak, 1.0f) << static_cast<int>(sound);
+        EXPECT_LT(clip.samples.size(), 44100u) << "a one-shot is shorter than a second";
+    }
+}
+
+// A hidden window and a renderer drawing a scene of a camera and three shapes: two of them
+// share one mesh, the third has its own.
+class UploadFixture : public DesktopFixture {
+protected:
+    void SetUp() override {
+        DesktopFixture::SetUp();
+        if (IsSkipped()) return;
+        window = std::make_unique<engine::Window>(64, 64, "uploads", false);
+        renderer = std::make_unique<engine::GlRenderer>();
+        target = std::make_unique<engine::OffscreenTarget>(64, 64);
+        MakeScene();
+        auto& eye = engine::GameObject::Create("Camera");
+        eye.AddComponent<engine::Camera>();
+        eye.transform().SetPosition({0, 0, -10});
+        shared = Triangle();
+        own = Triangle();
+        for (auto* mesh : {&shared, &shared, &own}) {
+            auto& g = engine::GameObject::Create("Shape");
+            g.AddComponent<engine::MeshFilter>().SetSharedMesh(*mesh);
+            g.AddComponent<engine::MeshRenderer>();
+            shapes.push_back(&g);
+        }
+    }
+    void TearDown() override {
+        shapes.clear();
+        engine::Engine::Reset();  // the scene's meshes go before the renderer's GL context
+        target.reset();
+        renderer.reset();
+        window.reset();
+        DesktopFixture::TearDown();
+    }
+    static std::shared_ptr<engine::Mesh> Triangle() {
+        auto m = std::make_shared<engine::Mesh>();
+        m->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+        m->SetTriangles({0, 1, 2});
+        return m;
+    }
+    // Uploads made while drawing one frame.
+    std::uint64_t DrawFrame() {
+        const std::uint64_t before = renderer->uploadCount();
+        target->Bind();
+        renderer->Render(64, 64);
+        return renderer->uploadCount() - before;
+    }
+    static void Dent(engine::Mesh& m) {
+        auto v = m.vertices();
+        v[0].z += 0.1f;
+        m.SetVertices(v);
+        m.RecalculateNormals();
+    }
+
+public:  // the steps of a table change these
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::GlRenderer> renderer;
+    std::unique_ptr<engine::OffscreenTarget> target;
+    std::shared_ptr<engine::Mesh> shared, own;
+    std::vector<engine::GameObject*> shapes;
+};
+
+TEST_F(UploadFixture, MeshesGoToTheGpuOnlyInFramesWhereTheyChanged) {
+    EXPECT_EQ(DrawFrame(), 2u) << "first frame: each distinct mesh once, the shared one once";
+    struct Step {
+        const char* what;
+        std::function<void(UploadFixture&)> change;
+        std::uint64_t uploads;
+    };
+    const Step steps[] = {
+        {"nothing changed", [](UploadFixture&) {}, 0},
+        {"nothing changed again", [](UploadFixture&) {}, 0},
+        {"shapes moved, vertices not", [](UploadFixture& f) { f.shapes[0]->transform().SetPosition({1, 2, 3}); }, 0},
+        {"material changed, vertices not", [](UploadFixture& f) { f.shapes[2]->GetComponent<engine::MeshRenderer>()->material().color = engine::Color::red(); }, 0},
+        {"shared mesh dented (vertices and normals)", [](UploadFixture& f) { Dent(*f.shared); }, 1},
+        {"after the dent", [](UploadFixture&) {}, 0},
+        {"both meshes dented", [](UploadFixture& f) { Dent(*f.shared); Dent(*f.own); }, 2},
+        {"hidden shape dented", [](UploadFixture& f) { f.shapes[2]->SetActive(false); Dent(*f.own); }, 0},
+        {"shown again", [](UploadFixture& f) { f.shapes[2]->SetActive(true); }, 1},
+        {"a shape takes its own instance", [](UploadFixture& f) { f.shapes[1]->GetComponent<engine::MeshFilter>()->mesh(); }, 1},
+        {"the instance dented", [](UploadFixture& f) { Dent(*f.shapes[1]->GetComponent<engine::MeshFilter>()->mesh()); }, 1},
+    };
+    for (const Step& step : steps) {
+        step.change(*this);
+        EXPECT_EQ(DrawFrame(), step.uploads) << step.what;
+    }
+}
+
+TEST_F(UploadFixture, BuffersOfAMeshThatIsGoneAreFreed) {
+    DrawFrame();
+    EXPECT_EQ(renderer->cachedMeshCount(), 2u);
+    // The third shape's mesh dies with it; a new mesh that may reuse its address is uploaded.
+    engine::World::DestroyImmediate(shapes[2]);
+    own.reset();
+    DrawFrame();
+    EXPECT_EQ(renderer->cachedMeshCount(), 1u);
+    auto replacement = Triangle();
+    shapes[0]->GetComponent<engine::MeshFilter>()->SetSharedMesh(replacement);
+    EXPECT_EQ(DrawFrame(), 1u);
+}
+
+}  // namespace
