@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/Autoplay.h"
 #include "app/LevelTrace.h"
 #include "content/Content.h"
 #include "platform/assets/Resources.h"
@@ -34,10 +35,20 @@ struct Options {
     long long seed = -1;
     int width = 540, height = 960;
     bool demo = false;
+    // The autoplay bot (headless only): finishes `levels` levels, then prints a summary.
+    bool autoplay = false;
+    int levels = 1;
 };
 
 int RunHeadless(const Options& o) {
     engine::AudioQueue::SetEnabled(false);  // nobody plays the sounds
+    if (o.autoplay) {
+        // --frames is the bot's frame limit; it exits non-zero when it could not finish.
+        app::AutoplayOptions bot;
+        bot.levels = o.levels;
+        bot.frameLimit = o.frames;
+        return app::RunAutoplay(bot).completed ? 0 : 1;
+    }
     engine::Engine::Launch();
     engine::Engine::RunFrames(o.frames);
     engine::Engine::Shutdown();
@@ -62,7 +73,14 @@ int main(int argc, char** argv) {
     app.add_flag("--demo", o.demo, "Play the engine's demo scene (a road, boxes and a car) instead of the game");
     app.add_option("--width", o.width, "Window width")->check(CLI::PositiveNumber);
     app.add_option("--height", o.height, "Window height")->check(CLI::PositiveNumber);
+    app.add_flag("--autoplay", o.autoplay, "Let a bot play (with --headless): hold to drive, sell or collect, retry");
+    app.add_option("--levels", o.levels, "Levels the autoplay bot finishes before it stops")
+        ->check(CLI::PositiveNumber);
     CLI11_PARSE(app, argc, argv);
+    if (o.autoplay && !o.headless) {
+        std::fprintf(stderr, "crashgame: --autoplay needs --headless\n");
+        return 1;
+    }
 
     engine::Log::AddSink(std::make_shared<engine::StderrLogSink>());
     try {

@@ -31,6 +31,7 @@
 #include "game/crash/RagdollCharacter.h"
 #include "game/crash/TriggerSignal.h"
 #include "game/crash/VehicleDamage.h"
+#include "game/garage/GarageTypes.h"
 #include "hooks/Analytics.h"
 #include "kit/Kit.h"
 #include "level/GameService.h"
@@ -46,6 +47,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/UI.h"
 #include "platform/vehicle/VehicleController.h"
+#include "screens/ScreenTypes.h"
 #include "screens/UIManager.h"
 
 namespace content {
@@ -83,6 +85,8 @@ void RegisterTypes() {
                 game::TurningObstacle, game::SideObstacle, game::SwingObstacle, game::TopDownObstacle,
                 game::LevelGenerationData, game::LevelData, game::LevelDataHolder, game::Road,
                 game::LevelCreatorService, game::SceneLoader>();
+    game::RegisterGarageTypes();
+    game::RegisterScreenTypes();
     quilo::RegisterKitTypes();
 }
 
@@ -94,7 +98,7 @@ void AfterAssetsLoaded() {
 void RegisterLaunchHooks() {
     brindlow::RegisterLevelLaunchHooks();
     brindlow::RegisterHooksLaunchHooks();
-    // The screen registry and manager join once the game's screen templates are in assets/.
+    brindlow::RegisterScreenLaunchHooks();
 }
 
 void InstallModules() {

@@ -19,7 +19,7 @@ set(expected
   "Launch phase AfterFirstScene"
   "Level signal OnLevelLoad: Level 0"
   "Level signal OnLevelLoaded: Level 0"
-  "Loaded scene Boot (build index 0)"
+  "Loaded scene Level 1 (build index 1)"
   "Level signal OnLevelLoaded: Level 0")
 set(at 0)
 list(LENGTH lines count)

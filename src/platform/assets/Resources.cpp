@@ -251,7 +251,7 @@ void EnableAsset(DataAsset& d) {
     }
 }
 
-void Register(const std::string& file, Json j) {
+void Register(const std::string& file, Json j, bool keepExisting) {
     std::string stem = std::filesystem::path(file).stem().string();
     if (!j.is_object()) FailAt(file, "", "expected an object");
     if (j.contains("build")) {
@@ -271,8 +271,10 @@ void Register(const std::string& file, Json j) {
         name = j["name"].get<std::string>();
     }
     Store& s = S();
-    if (s.data.count(name) || s.templates.count(name) || s.scenes.count(name))
+    if (s.data.count(name) || s.templates.count(name) || s.scenes.count(name)) {
+        if (keepExisting) return;
         FailAt(file, "name", "an asset named '" + name + "' already exists");
+    }
     if (j.contains("template")) {
         s.templates[name] = TemplateEntry{file, std::move(j), nullptr, false};
     } else if (j.contains("scene")) {
@@ -298,17 +300,17 @@ void Register(const std::string& file, Json j) {
 
 }  // namespace
 
-void Resources::AddText(const std::string& fileName, const std::string& text) {
+void Resources::AddText(const std::string& fileName, const std::string& text, bool keepExisting) {
     Json j;
     try {
         j = Json::parse(text);
     } catch (const Json::parse_error& e) {
         throw AssetException(fileName + ": not valid JSON: " + e.what());
     }
-    Register(fileName, std::move(j));
+    Register(fileName, std::move(j), keepExisting);
 }
 
-void Resources::LoadDirectory(const std::string& dir) {
+void Resources::LoadDirectory(const std::string& dir, bool keepExisting) {
     namespace fs = std::filesystem;
     if (!fs::is_directory(dir)) throw AssetException(dir + ": the assets folder does not exist");
     std::vector<fs::path> files;
@@ -319,7 +321,7 @@ void Resources::LoadDirectory(const std::string& dir) {
         std::ifstream in(f);
         std::stringstream ss;
         ss << in.rdbuf();
-        AddText(fs::relative(f, dir).string(), ss.str());
+        AddText(fs::relative(f, dir).string(), ss.str(), keepExisting);
     }
     // Read every data asset's fields now, so a malformed file fails at launch, not mid-game.
     for (auto& [name, d] : S().data) ReadDataFields(d);

@@ -24,9 +24,11 @@ class Resources {
 public:
     // Reads every *.json below `dir` (AssetException naming the file and the JSON path of the
     // bad member), and puts the scenes of build.json into the scene manager's build list.
-    static void LoadDirectory(const std::string& dir);
+    // A name that is already taken fails the load, unless `keepExisting`: then the asset
+    // made before (in code, by a test fixture) stands and the file is skipped.
+    static void LoadDirectory(const std::string& dir, bool keepExisting = false);
     // Parses one asset text as if it were a file of that name (tests, generated data).
-    static void AddText(const std::string& fileName, const std::string& text);
+    static void AddText(const std::string& fileName, const std::string& text, bool keepExisting = false);
     static void AddAsset(std::unique_ptr<Asset> asset);                 // made in code
     static void AddTemplate(std::unique_ptr<GameObject> templateRoot);  // made in code
     static void Clear();
