@@ -22,7 +22,7 @@
 #include "game/garage/PlayerEconomyService.h"
 #include "level/IGameService.h"
 #include "level/ILevelService.h"
-#include "level/LevelFixture.h"
+#include "game/crash/CarSignalsFixture.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Instantiate.h"
 #include "platform/physics/Rigidbody.h"
@@ -91,7 +91,7 @@ inline std::shared_ptr<engine::Mesh> BodyMesh() {
     return m;
 }
 
-class GarageFixture : public LevelFixture {
+class GarageFixture : public CarSignalsFixture {
 protected:
     void SetUp() override {
         LevelFixture::SetUp();
@@ -100,17 +100,7 @@ protected:
         game::RegisterGarageTypes();
         MakeScene("Level");
 
-        carSignals = AddAsset<game::CarSignals>("Car Signals");
-        carSignals->levelSignals = signals;
-        carSignals->onReturnToCheckPointSignalSignal = AddAsset<game::ReturnToCheckPointSignal>("Return");
-        carSignals->checkPointSignal = AddAsset<game::CheckPointSignal>("CheckPoint");
-        carSignals->carSellSignal = AddAsset<brindlow::Signal<>>("Sell");
-        carSignals->carCollectSignal = AddAsset<brindlow::Signal<>>("Collect");
-        carSignals->sellAllCarsSignal = AddAsset<brindlow::Signal<>>("SellAll");
-        carSignals->carValueSignal = AddAsset<game::CarValueSignal>("CarValue");
-        carSignals->contactSignal = AddAsset<game::ContactSignal>("Contact");
-        carSignals->resetButtonSignal = AddAsset<brindlow::Signal<>>("ResetButton");
-        carSignals->carDamageSignal = AddAsset<game::CarDamageSignal>("CarDamage");
+        carSignals = MakeCarSignals();
 
         damageSettings = AddAsset<game::CarDamageSettings>("Test Damage");
         damageSettings->deformationMode = game::DeformationMode::Fast;

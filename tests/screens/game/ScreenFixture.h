@@ -16,7 +16,7 @@
 #include "game/garage/PlayerEconomyService.h"
 #include "level/IGameService.h"
 #include "level/ILevelService.h"
-#include "level/LevelFixture.h"
+#include "game/crash/CarSignalsFixture.h"
 #include "platform/object/GameObject.h"
 #include "platform/routine/Invoke.h"
 #include "platform/time/Time.h"
@@ -76,7 +76,7 @@ struct FakeCollection final : game::ICarCollectionService {
     void OnUnregister() override {}
 };
 
-class ScreenFixture : public LevelFixture {
+class ScreenFixture : public CarSignalsFixture {
 protected:
     void SetUp() override {
         LevelFixture::SetUp();
@@ -88,17 +88,7 @@ protected:
         engine::Screen::Reset();
         MakeScene("Level");
 
-        carSignals = AddAsset<game::CarSignals>("Car Signals");
-        carSignals->levelSignals = signals;
-        carSignals->onReturnToCheckPointSignalSignal = AddAsset<game::ReturnToCheckPointSignal>("Return");
-        carSignals->checkPointSignal = AddAsset<game::CheckPointSignal>("CheckPoint");
-        carSignals->carSellSignal = AddAsset<brindlow::Signal<>>("Sell");
-        carSignals->carCollectSignal = AddAsset<brindlow::Signal<>>("Collect");
-        carSignals->sellAllCarsSignal = AddAsset<brindlow::Signal<>>("SellAll");
-        carSignals->carValueSignal = AddAsset<game::CarValueSignal>("CarValue");
-        carSignals->contactSignal = AddAsset<game::ContactSignal>("Contact");
-        carSignals->resetButtonSignal = AddAsset<brindlow::Signal<>>("ResetButton");
-        carSignals->carDamageSignal = AddAsset<game::CarDamageSignal>("CarDamage");
+        carSignals = MakeCarSignals();
 
         game = std::make_shared<FakeGame>();
         levels = std::make_shared<FakeLevels>();

@@ -19,7 +19,7 @@
 #include "game/crash/ILevelCreatorService.h"
 #include "game/crash/VehicleDamage.h"
 #include "level/IGameService.h"
-#include "level/LevelFixture.h"
+#include "game/crash/CarSignalsFixture.h"
 #include "platform/input/Input.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -192,7 +192,7 @@ struct TestCar {
     engine::Transform& transform() const { return root->transform(); }
 };
 
-class CarFixture : public LevelFixture {
+class CarFixture : public CarSignalsFixture {
 protected:
     void SetUp() override {
         LevelFixture::SetUp();
@@ -204,17 +204,7 @@ protected:
         MakeScene("Level");
 
         // The car's channels, all distinct assets; the bundle's level signals are the fixture's.
-        carSignals = AddAsset<game::CarSignals>("Car Signals");
-        carSignals->levelSignals = signals;
-        carSignals->onReturnToCheckPointSignalSignal = AddAsset<game::ReturnToCheckPointSignal>("Return");
-        carSignals->checkPointSignal = AddAsset<game::CheckPointSignal>("CheckPoint");
-        carSignals->carSellSignal = AddAsset<brindlow::Signal<>>("Sell");
-        carSignals->carCollectSignal = AddAsset<brindlow::Signal<>>("Collect");
-        carSignals->sellAllCarsSignal = AddAsset<brindlow::Signal<>>("SellAll");
-        carSignals->carValueSignal = AddAsset<game::CarValueSignal>("CarValue");
-        carSignals->contactSignal = AddAsset<game::ContactSignal>("Contact");
-        carSignals->resetButtonSignal = AddAsset<brindlow::Signal<>>("ResetButton");
-        carSignals->carDamageSignal = AddAsset<game::CarDamageSignal>("CarDamage");
+        carSignals = MakeCarSignals();
         carSignals->carDamageSignal->RegisterListener({&reports, &Reports::OnDamage});
         carSignals->carValueSignal->RegisterListener({&reports, &Reports::OnValue});
         carSignals->resetButtonSignal->RegisterListener({&reports, &Reports::OnReset});
