@@ -45,21 +45,6 @@ struct FakeGame final : brindlow::IGameService {
     void OnUnregister() override {}
 };
 
-struct FakeLevels final : brindlow::ILevelService {
-    int level = 0;
-    int CurrentLevel() const override { return level; }
-    std::string CurrentLevelName() const override { return "Level"; }
-    float CurrentLevelScore() const override { return 0; }
-    void SetCurrentLevelScore(float) override {}
-    void LoadLevel(int) override {}
-    void IncrementLevel() override { ++level; }
-    brindlow::ILevelLoader* GetLoader() override { return nullptr; }
-    void SetLoader(brindlow::ILevelLoader*) override {}
-    void OnGet() override {}
-    void OnRegister() override {}
-    void OnUnregister() override {}
-};
-
 struct FakeCollection final : game::ICarCollectionService {
     bool full = false;
     int resets = 0;
