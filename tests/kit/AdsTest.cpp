@@ -114,8 +114,9 @@ TEST_F(AdsTest, ASecondQuiloAdsDestroysItsOwnObjectAndEachImpressionIsReportedOn
     engine::GameObject& kit = StartAds();
     engine::GameObject& second = engine::GameObject::Create("Second Kit");
     second.AddComponent<QuiloAds>().SDK_KEY = Key();
+    engine::Ref<engine::GameObject> secondRef(&second);
     Frames(2);
-    EXPECT_FALSE(second.IsAlive());
+    EXPECT_FALSE(secondRef);
     EXPECT_EQ(QuiloAds::instance(), kit.GetComponent<QuiloAds>());
     EXPECT_EQ(engine::AdMediation::Interstitial().revenuePaid.SubscriberCount(), 2u);
     engine::AdMediation::Interstitial().revenuePaid.Raise("", "inter-unit", engine::AdInfo{});

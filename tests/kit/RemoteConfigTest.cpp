@@ -150,8 +150,9 @@ TEST_F(RemoteConfigTest, ASecondTrackerDestroysItsOwnObject) {
     engine::GameObject& second = engine::GameObject::Create("Second");
     second.AddComponent<RemoteConfigTracker>();
     RemoteConfigTracker* first = RemoteConfigTracker::instance();
+    engine::Ref<engine::GameObject> secondRef(&second);
     Frames(1);
-    EXPECT_FALSE(second.IsAlive());
+    EXPECT_FALSE(secondRef);
     EXPECT_EQ(RemoteConfigTracker::instance(), first);
     EXPECT_EQ(first->gameObject().scene(), &engine::World::keptScene());
 }

@@ -167,9 +167,9 @@ TEST_F(BannerTest, AKeptHostIsSingleAndHostsOfTheirOwnSceneShowInEveryScene) {
     const int showsAfterKept = Calls("ShowBanner");
 
     BannerAdHost& second = Host(true, "Second Kept Host");
-    engine::GameObject* secondObject = &second.gameObject();
+    engine::Ref<engine::GameObject> secondObject(&second.gameObject());
     Frames(1);
-    EXPECT_FALSE(secondObject->IsAlive());
+    EXPECT_FALSE(secondObject);
     EXPECT_EQ(Calls("ShowBanner"), showsAfterKept) << "the newcomer shows nothing";
 
     for (const char* scene : {"Menu", "Level"}) {

@@ -423,11 +423,12 @@ TEST_F(TabsTest, AChosenCardPutsAPreviewAtTheCarStartAndAnotherCardReplacesIt) {
     g.galleryContents[0]->SelectCar();  // the same model again keeps the preview
     EXPECT_EQ(g.selectedCar.Get(), preview);
 
+    engine::Ref<game::CarControl> oldPreview(preview);
     g.galleryContents[1]->SelectCar();
     EXPECT_EQ(g.selectedCar->Car(), truck);
     EXPECT_EQ(g.selectedCarItem.Get(), g.galleryContents[1].Get());
     Frames(1);
-    EXPECT_EQ(engine::Ref<game::CarControl>(preview).Get(), nullptr) << "the old preview is destroyed";
+    EXPECT_EQ(oldPreview.Get(), nullptr) << "the old preview is destroyed";
     EXPECT_EQ(carStart->childCount(), 1);
 }
 

@@ -19,7 +19,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
-#include "support/EngineFixture.h"
+#include "DesktopFixture.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -32,46 +32,6 @@ extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
 
 namespace {
 
-class DesktopFixture : public EngineFixture {
-protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY"))
-            GTEST_SKIP() << "No display: start Xvfb (Xvfb :99 &) and set DISPLAY=:99 to run the desktop tests";
-        // The same video driver the host picks when a display is named.
-        if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        bool opened = false;
-        for (int attempt = 0; attempt < 8 && !opened; ++attempt) {
-            if (attempt > 0) SDL_Delay(static_cast<Uint32>(25 * attempt));
-            opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        }
-        if (!opened)
-            GTEST_SKIP() << "The display " << std::getenv("DISPLAY") << " cannot be opened (" << SDL_GetError()
-                         << "): start Xvfb (Xvfb :99 &) and set DISPLAY=:99 to run the desktop tests";
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    // The log so far, for the message of a failed run.
-    std::string LogText() const {
-        std::string text;
-        for (const auto& line : log->Lines()) text += line.text + "\n";
-        return text;
-    }
-};
-
-// A file name of this process's own, so test programs running side by side do not meet.
-std::string TempPng(const std::string& stem) {
-    return (std::filesystem::temp_directory_path() / (stem + "_" + std::to_string(getpid()) + ".png")).string();
-}
-
-// A region of the picture (pixels, from the top left), a colour, and the range of the share
-// of its pixels that show that colour.
-struct Region {
-    const char* what;
-    int x0, y0, x1, y1;
-    bool (*matches)(int r, int g, int b);
-    double least, most;
-};
-
 bool Asphalt(int r, int g, int b) {
     return r > 30 && r < 95 && std::abs(r - g) < 12 && b >= r - 4 && b < r + 16;
 }
@@ -81,16 +41,6 @@ bool Sky(int r, int g, int b) { return b > 180 && b > r + 40 && b > g; }
 bool LabelYellow(int r, int g, int b) { return r > 200 && g > 160 && b < 90; }
 bool BarGreen(int r, int g, int b) { return g > 150 && r < 90 && b < 110; }
 bool ButtonBlue(int r, int g, int b) { return b > 200 && r < 80 && g > 80 && g < 150; }
-
-double Share(const unsigned char* pixels, int width, const Region& region) {
-    int hits = 0, all = 0;
-    for (int y = region.y0; y < region.y1; ++y)
-        for (int x = region.x0; x < region.x1; ++x, ++all) {
-            const unsigned char* p = pixels + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
-            hits += region.matches(p[0], p[1], p[2]) ? 1 : 0;
-        }
-    return all ? static_cast<double>(hits) / all : 0.0;
-}
 
 TEST_F(DesktopFixture, DemoSceneRendersToAPngThatShowsTheRoadTheCarAndTheUi) {
     engine::SceneManager::AddToBuild("Demo", engine::BuildDemoScene);

@@ -1,0 +1,65 @@
+// What the desktop tests share: a fresh engine that skips without a display, per-process
+// file names for screenshots, and the share of a picture region that shows a colour.
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "support/EngineFixture.h"
+
+class DesktopFixture : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY"))
+            GTEST_SKIP() << "No display: start Xvfb (Xvfb :99 &) and set DISPLAY=:99 to run the desktop tests";
+        // The same video driver the host picks when a display is named.
+        if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        bool opened = false;
+        for (int attempt = 0; attempt < 8 && !opened; ++attempt) {
+            if (attempt > 0) SDL_Delay(static_cast<Uint32>(25 * attempt));
+            opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        }
+        if (!opened)
+            GTEST_SKIP() << "The display " << std::getenv("DISPLAY") << " cannot be opened (" << SDL_GetError()
+                         << "): start Xvfb (Xvfb :99 &) and set DISPLAY=:99 to run the desktop tests";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    // The log so far, for the message of a failed run.
+    std::string LogText() const {
+        std::string text;
+        for (const auto& line : log->Lines()) text += line.text + "\n";
+        return text;
+    }
+};
+
+// A file name of this process's own, so test programs running side by side do not meet.
+inline std::string TempPng(const std::string& stem) {
+    return (std::filesystem::temp_directory_path() / (stem + "_" + std::to_string(getpid()) + ".png")).string();
+}
+
+// A region of the picture (pixels, from the top left), a colour, and the range of the share
+// of its pixels that show that colour.
+struct Region {
+    const char* what;
+    int x0, y0, x1, y1;
+    bool (*matches)(int r, int g, int b);
+    double least, most;
+};
+
+inline double Share(const unsigned char* pixels, int width, const Region& region) {
+    int hits = 0, all = 0;
+    for (int y = region.y0; y < region.y1; ++y)
+        for (int x = region.x0; x < region.x1; ++x, ++all) {
+            const unsigned char* p = pixels + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+            hits += region.matches(p[0], p[1], p[2]) ? 1 : 0;
+        }
+    return all ? static_cast<double>(hits) / all : 0.0;
+}
