@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything (tests and benchmarks) and runs every test.
-# Screenshot tests need a display: when there is none, a private Xvfb is started for them.
+# Installs what is missing, builds everything (tests and benchmarks) and runs every test, then
+# builds and runs the tests again with AddressSanitizer and UndefinedBehaviorSanitizer
+# (CRASH_SANITIZE=0 skips that pass). Screenshot tests need a display: when there is none, a
+# private Xvfb is started for them.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -19,3 +21,9 @@ fi
 trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true' EXIT
 
 ctest --test-dir "$root/build/debug" --output-on-failure -j "$(nproc)" --timeout 600
+
+if [ "${CRASH_SANITIZE:-1}" != "0" ]; then
+  cmake --preset asan -S "$root" >/dev/null
+  cmake --build "$root/build/asan" -j "$(nproc)"
+  ctest --test-dir "$root/build/asan" --output-on-failure -j "$(nproc)" --timeout 900
+fi
