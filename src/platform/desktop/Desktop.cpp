@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/desktop/AdViews.h"
 #include "platform/desktop/Audio.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/Screenshot.h"
@@ -80,7 +81,12 @@ int RunDesktop(const DesktopOptions& options) {
     int result = 0;
     HostStages stages;
     try {
+        // The ad card, drawn at the UI's screen size, owns the pointer while it is up.
+        AdCardPointer cardPointer;
         Window window(options.width, options.height, options.title);
+        window.SetPointerFilter([&cardPointer](bool down, Vector2 position) {
+            return cardPointer.Take(down, position, Screen::width(), Screen::height());
+        });
         GlRenderer renderer;
         std::unique_ptr<AudioOut> audio;
         if (options.audio && !screenshot) audio = std::make_unique<AudioOut>();

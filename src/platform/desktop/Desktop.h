@@ -1,6 +1,8 @@
 // The desktop host: a real window that runs the engine's frame loop, draws the loaded scenes
 // and the UI with OpenGL, plays the one-shot sounds and feeds the mouse or first touch to
-// the input module. `main` builds the scene list, then hands over to RunDesktop.
+// the input module. The ad stand-in's full-screen ad shows as a card over everything that
+// takes the pointer while it is up, its banners as strips (AdViews.h). `main` builds the
+// scene list, then hands over to RunDesktop.
 #pragma once
 
 #include <string>

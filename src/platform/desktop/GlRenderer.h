@@ -1,6 +1,7 @@
 // Draws what the engine runs: every loaded scene and the kept scene through the first active
 // camera, lit by the first light (directional plus ambient), then the particles as
-// billboards, then the UI canvases on top. Needs a current OpenGL 3.3 core context.
+// billboards, then the UI canvases and the ad stand-in's views on top. Needs a current
+// OpenGL 3.3 core context.
 //
 // Meshes live on the GPU in a cache keyed by the Mesh with the version it was uploaded at:
 // a mesh is sent again only in a frame where its data changed (a dent), and its buffers are

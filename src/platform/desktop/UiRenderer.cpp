@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/desktop/AdViews.h"
 #include "platform/desktop/Textures.h"
 #include "platform/object/GameObject.h"
 #include "platform/ui/Button.h"
@@ -39,6 +40,7 @@ void UiRenderer::Render(int width, int height) {
             return true;
         });
     }
+    PaintAdViews(painter_, font_, width, height);
     painter_.End();
 }
 

@@ -3,7 +3,8 @@
 // their fill amount from the left when filled; texts are laid out in their rectangles with
 // word wrap and alignment, each coloured run in its own colour; an image on a button that is
 // not interactable is dimmed. Everything goes through the element's own map to the screen,
-// so scaled and turned elements draw scaled and turned.
+// so scaled and turned elements draw scaled and turned. The ad stand-in's banners and its
+// full-screen card go over all canvases (AdViews.h).
 #pragma once
 
 #include <vector>

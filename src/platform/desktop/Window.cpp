@@ -77,7 +77,12 @@ Window::~Window() {
 void Window::SetPointer(bool down, float xPixels, float yPixels) {
     pointer_.down = down;
     pointer_.position = {xPixels, static_cast<float>(drawableHeight()) - yPixels};
-    Input::FeedPointer(pointer_.down, pointer_.position);
+    FeedPointer();
+}
+
+void Window::FeedPointer() {
+    pointerTaken_ = filter_ && filter_(pointer_.down, pointer_.position);
+    Input::FeedPointer(pointer_.down && !pointerTaken_, pointer_.position);
 }
 
 void Window::FingerEvent(std::int64_t id, float x, float y, int phase) {
@@ -90,7 +95,7 @@ void Window::FingerEvent(std::int64_t id, float x, float y, int phase) {
                 f.phase = phase;
             return;
         }
-    fingers_.push_back({id, at, phase});
+    fingers_.push_back({id, at, phase, false});
 }
 
 bool Window::PumpEvents() {
@@ -99,6 +104,8 @@ bool Window::PumpEvents() {
         return f.phase == static_cast<int>(TouchPhase::Ended) || f.phase == static_cast<int>(TouchPhase::Canceled);
     });
     for (Finger& f : fingers_) f.phase = static_cast<int>(TouchPhase::Stationary);
+    // What covers the game may have come up or gone since the last pump, with no event since.
+    if (filter_) FeedPointer();
 
     bool open = true;
     int windowW = 1, windowH = 1;
@@ -149,8 +156,17 @@ bool Window::PumpEvents() {
     }
     std::vector<Touch> touches;
     touches.reserve(fingers_.size());
-    for (const Finger& f : fingers_)
+    for (Finger& f : fingers_) {
+        if (f.withheld) continue;
+        if (pointerTaken_) {
+            // The game saw this finger in an earlier frame unless it only began now.
+            f.withheld = true;
+            if (f.phase != static_cast<int>(TouchPhase::Began))
+                touches.push_back({static_cast<int>(f.id), f.position, TouchPhase::Canceled});
+            continue;
+        }
         touches.push_back({static_cast<int>(f.id), f.position, static_cast<TouchPhase>(f.phase)});
+    }
     Input::FeedTouches(touches);
     return open;
 }

@@ -1,10 +1,13 @@
 // The SDL window with its OpenGL 3.3 core context. One per process; the renderer draws into
 // it, PumpEvents hands SDL's mouse and touch events to Input as they come (so a press and
-// release between two frames still counts) and reports the quit request.
+// release between two frames still counts) and reports the quit request. A pointer filter
+// keeps the pointer from the game while something of the host's own covers it.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -20,6 +23,10 @@ struct PointerState {
     Vector2 position;
 };
 
+// Told the pointer at the start of each PumpEvents and at each of its changes; true while
+// the game must not hear it.
+using PointerFilter = std::function<bool(bool down, Vector2 position)>;
+
 class Window {
 public:
     // Throws InvalidOperationException when SDL, the window or the GL context cannot start.
@@ -34,19 +41,26 @@ public:
     int drawableWidth() const;
     int drawableHeight() const;
     const PointerState& pointer() const { return pointer_; }
+    // While the filter takes the pointer, Input hears it up, and the fingers on the screen
+    // then are reported cancelled once and no more until they lift. Empty: the game hears all.
+    void SetPointerFilter(PointerFilter filter) { filter_ = std::move(filter); }
 
 private:
     void SetPointer(bool down, float xPixels, float yPixels);
+    void FeedPointer();
     void FingerEvent(std::int64_t id, float x, float y, int phase);
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     PointerState pointer_;
+    PointerFilter filter_;
+    bool pointerTaken_ = false;
     std::int64_t finger_ = -1;  // the touch that owns the pointer, -1 when none
     bool mouseDown_ = false;
     struct Finger {
         std::int64_t id;
         Vector2 position;
         int phase;  // a TouchPhase
+        bool withheld;  // on the screen while the filter took the pointer: never the game's
     };
     std::vector<Finger> fingers_;
 };

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,8 @@ protected:
         Show(format);
         ASSERT_TRUE(AdMediation::Showing().has_value()) << LogText();
     }
-    // Runs the host for `frames` frames on its fixed clock; the last frame as RGBA rows from the top.
+    // Runs the host for `frames` frames on its fixed clock; the last frame as RGBA rows from the
+    // top. The PNG is removed afterwards unless CRASH_KEEP_SCREENSHOTS is set (to look at it).
     std::vector<unsigned char> Screenshot(const std::string& stem, int frames = 3) {
         const std::string path = TempPng(stem);
         std::filesystem::remove(path);
@@ -180,7 +182,7 @@ TEST_F(AdViewsFixture, ShownBannersAreStripsInTheirColourAtTheirPosition) {
 }
 
 // What the pointer does while the host runs, frame by frame.
-enum class Act { Press, Release, ShowAd, CloseAd };
+enum class Act { Press, Release, FingerDown, FingerUp, ShowAd, CloseAd };
 enum class Where { CloseButton, CardTitle };
 struct Step {
     int frame;  // done at the end of this frame; the window sees a press or release in the next
@@ -198,7 +200,12 @@ struct PointerCase {
     bool showingAfter;
     int closeCalls;  // CloseAd calls in the journal, the test's own included
     int rewards;
+    // Per frame the phase of the game's first touch (B, M, S, E, C), '.' for none; empty: not read.
+    std::string touches = {};
 };
+
+// Failure messages name the case.
+void PrintTo(const PointerCase& c, std::ostream* os) { *os << c.what; }
 
 class AdPointerTest : public AdViewsFixture, public ::testing::WithParamInterface<PointerCase> {};
 
@@ -212,23 +219,32 @@ TEST_P(AdPointerTest, TheCardOwnsThePointerAndItsCloseButtonClosesTheAd) {
     if (c.shownAtStart) Show(c.format);
 
     const int frames = static_cast<int>(c.heard.size());
-    std::string heard;
+    std::string heard, touches;
     int frame = 0;
     Engine::AddStage(FrameStage::Render, this, [&](float) {
         heard += Input::PointerHeld() ? 'H' : Input::PointerPressed() || Input::PointerReleased() ? 'e' : '.';
+        touches += Input::touchCount() == 0 ? '.' : "BMSEC"[static_cast<int>(Input::GetTouch(0).phase)];
         for (const Step& s : c.steps) {
             if (s.frame != frame) continue;
             if (s.act == Act::ShowAd) Show(c.format);
             if (s.act == Act::CloseAd) AdMediation::CloseAd(true);
-            if (s.act != Act::Press && s.act != Act::Release) continue;
+            if (s.act == Act::ShowAd || s.act == Act::CloseAd) continue;
             const SDL_Point at = s.where == Where::CloseButton ? CloseButtonCentre() : SDL_Point{kWidth / 2, 150};
             SDL_Event e{};
-            e.type = s.act == Act::Press ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = s.act == Act::Press ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = at.x;
-            e.button.y = at.y;
+            if (s.act == Act::Press || s.act == Act::Release) {
+                e.type = s.act == Act::Press ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.state = s.act == Act::Press ? SDL_PRESSED : SDL_RELEASED;
+                e.button.clicks = 1;
+                e.button.x = at.x;
+                e.button.y = at.y;
+            } else {
+                e.type = s.act == Act::FingerDown ? SDL_FINGERDOWN : SDL_FINGERUP;
+                e.tfinger.touchId = 1;
+                e.tfinger.fingerId = 7;
+                e.tfinger.x = static_cast<float>(at.x) / kWidth;
+                e.tfinger.y = static_cast<float>(at.y) / kHeight;
+            }
             EXPECT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
         }
         ++frame;
@@ -237,6 +253,9 @@ TEST_P(AdPointerTest, TheCardOwnsThePointerAndItsCloseButtonClosesTheAd) {
     Engine::RemoveStages(this);
 
     EXPECT_EQ(heard, c.heard);
+    if (!c.touches.empty()) {
+        EXPECT_EQ(touches, c.touches);
+    }
     EXPECT_EQ(AdMediation::Showing().has_value(), c.showingAfter);
     EXPECT_EQ(Sdk::Journal().Count("CloseAd"), c.closeCalls);
     EXPECT_EQ(rewards, c.rewards);
@@ -253,8 +272,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {{1, Act::Press}, {3, Act::Release, Where::CardTitle}}, "..........", true, 0, 0},
         PointerCase{"a release on CLOSE after a press elsewhere does not close", AdFormat::Interstitial, true,
                     {{1, Act::Press, Where::CardTitle}, {3, Act::Release}}, "..........", true, 0, 0},
-        PointerCase{"a hold under way in the game ends when the card comes up", AdFormat::Interstitial, false,
-                    {{0, Act::Press}, {3, Act::ShowAd}, {6, Act::Release}}, ".HHHe.....", true, 0, 0},
+        PointerCase{"a hold under way in the game ends when the card comes up and stays ended after it goes",
+                    AdFormat::Interstitial, false,
+                    {{0, Act::Press}, {2, Act::ShowAd}, {4, Act::CloseAd}, {6, Act::Release}}, ".HHe......", false, 1, 0},
+        PointerCase{"a finger on the game is cancelled when the card comes up", AdFormat::Interstitial, false,
+                    {{0, Act::FingerDown, Where::CardTitle}, {2, Act::ShowAd}, {5, Act::FingerUp, Where::CardTitle}},
+                    ".HHe......", true, 0, 0, ".BSC......"},
+        PointerCase{"a finger on the card never reaches the game", AdFormat::Interstitial, true,
+                    {{1, Act::FingerDown}, {3, Act::FingerUp}}, "..........", false, 1, 0, ".........."},
         PointerCase{"a hold on the card stays the card's when it closes; the next press is the game's",
                     AdFormat::Interstitial, true,
                     {{1, Act::Press, Where::CardTitle}, {2, Act::CloseAd}, {5, Act::Release, Where::CardTitle},
