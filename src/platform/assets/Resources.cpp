@@ -88,11 +88,11 @@ public:
     }
 
 private:
-    Object* Local(const std::string& spec, const RefTarget& target, const std::string& path) {
-        std::string objPath = spec, type;
-        if (auto colon = spec.find(':'); colon != std::string::npos) {
-            objPath = spec.substr(0, colon);
-            type = spec.substr(colon + 1);
+    Object* Local(const std::string& pathText, const RefTarget& target, const std::string& path) {
+        std::string objPath = pathText, type;
+        if (auto colon = pathText.find(':'); colon != std::string::npos) {
+            objPath = pathText.substr(0, colon);
+            type = pathText.substr(colon + 1);
         }
         GameObject* g = nullptr;
         if (sceneFile_) {
