@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/desktop/Sprites.h"
 #include "platform/log/Log.h"
 
 namespace engine {
@@ -89,6 +90,13 @@ GLuint TextureLibrary::Get(const std::string& name) {
     if (name.empty()) return 0;
     if (auto it = textures_.find(name); it != textures_.end()) return it->second;
     if (name == "road") return textures_[name] = Upload(MakeRoadImage(), true);
+    if (std::optional<Bitmap> sprite = MakeSpriteImage(name)) {
+        const GLuint id = Upload(*sprite, true);
+        // A sprite is drawn once across its quad: repeating would bleed the far edge in.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        return textures_[name] = id;
+    }
     if (!unknown_[name]) {
         unknown_[name] = true;
         Log::Message("Texture '" + name + "' is not known to the desktop host; drawn untextured");

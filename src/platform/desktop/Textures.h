@@ -1,6 +1,6 @@
 // Textures by the names materials give. The names are resolved here, by the host: "road" is
-// made in code (dark asphalt, white edge lines, a dashed centre line); a name this host does
-// not know draws untextured.
+// made in code (dark asphalt, white edge lines, a dashed centre line), and so are the UI
+// sprites (Sprites.h); a name this host does not know draws untextured.
 #pragma once
 
 #include <epoxy/gl.h>
