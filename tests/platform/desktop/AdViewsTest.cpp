@@ -85,36 +85,6 @@ protected:
         Show(format);
         ASSERT_TRUE(AdMediation::Showing().has_value()) << LogText();
     }
-    // Runs the host for `frames` frames on its fixed clock; the last frame as RGBA rows from the
-    // top. The PNG is removed afterwards unless CRASH_KEEP_SCREENSHOTS is set (to look at it).
-    std::vector<unsigned char> Screenshot(const std::string& stem, int frames = 3) {
-        const std::string path = TempPng(stem);
-        std::filesystem::remove(path);
-        DesktopOptions options;
-        options.screenshotPath = path;
-        options.frames = frames;
-        options.audio = false;
-        EXPECT_EQ(RunDesktop(options), 0) << LogText();
-        int w = 0, h = 0, comp = 0;
-        unsigned char* data = stbi_load(path.c_str(), &w, &h, &comp, 4);
-        if (!data || w != kWidth || h != kHeight) {
-            ADD_FAILURE() << "no " << kWidth << "x" << kHeight << " PNG at " << path;
-            if (data) stbi_image_free(data);
-            return {};
-        }
-        std::vector<unsigned char> pixels(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-        stbi_image_free(data);
-        if (!std::getenv("CRASH_KEEP_SCREENSHOTS")) std::filesystem::remove(path);
-        return pixels;
-    }
-    static void ExpectRegions(const std::vector<unsigned char>& pixels, const std::vector<Region>& regions) {
-        if (pixels.empty()) return;
-        for (const Region& r : regions) {
-            const double share = Share(pixels.data(), kWidth, r);
-            EXPECT_GE(share, r.least) << r.what;
-            EXPECT_LE(share, r.most) << r.what;
-        }
-    }
 };
 
 // The close button in window pixels from the top left, as a click would land.

@@ -9,36 +9,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
-#include "support/EngineFixture.h"
+#include <stb/stb_image.h>
 
-class DesktopFixture : public EngineFixture {
-protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY"))
-            GTEST_SKIP() << "No display: start Xvfb (Xvfb :99 &) and set DISPLAY=:99 to run the desktop tests";
-        // The same video driver the host picks when a display is named.
-        if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        bool opened = false;
-        for (int attempt = 0; attempt < 8 && !opened; ++attempt) {
-            if (attempt > 0) SDL_Delay(static_cast<Uint32>(25 * attempt));
-            opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        }
-        if (!opened)
-            GTEST_SKIP() << "The display " << std::getenv("DISPLAY") << " cannot be opened (" << SDL_GetError()
-                         << "): start Xvfb (Xvfb :99 &) and set DISPLAY=:99 to run the desktop tests";
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    // The log so far, for the message of a failed run.
-    std::string LogText() const {
-        std::string text;
-        for (const auto& line : log->Lines()) text += line.text + "\n";
-        return text;
-    }
-};
+#include "platform/desktop/Desktop.h"
+#include "support/EngineFixture.h"
 
 // A file name of this process's own, so test programs running side by side do not meet.
 inline std::string TempPng(const std::string& stem) {
@@ -63,3 +41,75 @@ inline double Share(const unsigned char* pixels, int width, const Region& region
         }
     return all ? static_cast<double>(hits) / all : 0.0;
 }
+
+constexpr int kShotWidth = 540, kShotHeight = 960;  // the host's default window
+
+// Runs the host for `frames` frames on its fixed clock in a window of the default size and
+// returns the last frame as RGBA rows from the top (empty, with a test failure, when no
+// picture of that size was written). The PNG is removed unless CRASH_KEEP_SCREENSHOTS is set.
+inline std::vector<unsigned char> RenderScreenshot(const std::string& stem, int frames, const std::string& log) {
+    const std::string path = TempPng(stem);
+    std::filesystem::remove(path);
+    engine::DesktopOptions options;
+    options.screenshotPath = path;
+    options.frames = frames;
+    options.audio = false;
+    EXPECT_EQ(engine::RunDesktop(options), 0) << log;
+    int w = 0, h = 0, comp = 0;
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &comp, 4);
+    if (!data || w != kShotWidth || h != kShotHeight) {
+        ADD_FAILURE() << "no " << kShotWidth << "x" << kShotHeight << " PNG at " << path;
+        if (data) stbi_image_free(data);
+        return {};
+    }
+    std::vector<unsigned char> pixels(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    stbi_image_free(data);
+    if (!std::getenv("CRASH_KEEP_SCREENSHOTS")) std::filesystem::remove(path);
+    return pixels;
+}
+
+// Each region of a screenshot shows its colour in the share it asks for.
+inline void ExpectRegions(const std::vector<unsigned char>& pixels, const Region* regions, std::size_t count) {
+    if (pixels.empty()) return;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double share = Share(pixels.data(), kShotWidth, regions[i]);
+        EXPECT_GE(share, regions[i].least) << regions[i].what;
+        EXPECT_LE(share, regions[i].most) << regions[i].what;
+    }
+}
+inline void ExpectRegions(const std::vector<unsigned char>& pixels, const std::vector<Region>& regions) {
+    ExpectRegions(pixels, regions.data(), regions.size());
+}
+template <std::size_t N>
+void ExpectRegions(const std::vector<unsigned char>& pixels, const Region (&regions)[N]) {
+    ExpectRegions(pixels, regions, N);
+}
+
+class DesktopFixture : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY"))
+            GTEST_SKIP() << "No display: start Xvfb (Xvfb :99 &) and set DISPLAY=:99 to run the desktop tests";
+        // The same video driver the host picks when a display is named.
+        if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        bool opened = false;
+        for (int attempt = 0; attempt < 8 && !opened; ++attempt) {
+            if (attempt > 0) SDL_Delay(static_cast<Uint32>(25 * attempt));
+            opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        }
+        if (!opened)
+            GTEST_SKIP() << "The display " << std::getenv("DISPLAY") << " cannot be opened (" << SDL_GetError()
+                         << "): start Xvfb (Xvfb :99 &) and set DISPLAY=:99 to run the desktop tests";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    std::vector<unsigned char> Screenshot(const std::string& stem, int frames = 3) const {
+        return RenderScreenshot(stem, frames, LogText());
+    }
+    // The log so far, for the message of a failed run.
+    std::string LogText() const {
+        std::string text;
+        for (const auto& line : log->Lines()) text += line.text + "\n";
+        return text;
+    }
+};

@@ -44,18 +44,7 @@ bool ButtonBlue(int r, int g, int b) { return b > 200 && r < 80 && g > 80 && g <
 
 TEST_F(DesktopFixture, DemoSceneRendersToAPngThatShowsTheRoadTheCarAndTheUi) {
     engine::SceneManager::AddToBuild("Demo", engine::BuildDemoScene);
-    const std::string path = TempPng("desktop_demo");
-    std::filesystem::remove(path);
-    engine::DesktopOptions options;
-    options.screenshotPath = path;
-    options.frames = 5;
-    options.audio = false;
-    ASSERT_EQ(engine::RunDesktop(options), 0) << LogText();
-    int w = 0, h = 0, comp = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &comp, 4);
-    ASSERT_NE(pixels, nullptr) << "no PNG at " << path;
-    ASSERT_EQ(w, 540);
-    ASSERT_EQ(h, 960);
+    const auto pixels = Screenshot("desktop_demo", 5);
     const Region regions[] = {
         {"road, left lane beside the button", 30, 880, 150, 950, Asphalt, 0.9, 1},
         {"road, right lane beside the car", 380, 760, 440, 800, Asphalt, 0.9, 1},
@@ -68,12 +57,7 @@ TEST_F(DesktopFixture, DemoSceneRendersToAPngThatShowsTheRoadTheCarAndTheUi) {
         {"bar, past its fill amount", 340, 158, 460, 178, BarGreen, 0, 0},
         {"button", 172, 856, 212, 908, ButtonBlue, 0.9, 1},
     };
-    for (const Region& r : regions) {
-        const double share = Share(pixels, w, r);
-        EXPECT_GE(share, r.least) << r.what;
-        EXPECT_LE(share, r.most) << r.what;
-    }
-    stbi_image_free(pixels);
+    ExpectRegions(pixels, regions);
 }
 
 // Without a screenshot the host runs its live loop (display clock, sound on, which may find

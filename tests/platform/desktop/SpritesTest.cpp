@@ -149,18 +149,7 @@ Region In(const Placed& p, const char* what, float u0, float v0, float u1, float
 
 TEST_F(DesktopFixture, SpritesDrawTheirShapesTintedByTheImageColour) {
     engine::SceneManager::AddToBuild("Sprites", BuildSpritesScene);
-    const std::string path = TempPng("desktop_sprites");
-    std::filesystem::remove(path);
-    engine::DesktopOptions options;
-    options.screenshotPath = path;
-    options.frames = 2;
-    options.audio = false;
-    ASSERT_EQ(engine::RunDesktop(options), 0) << LogText();
-    int w = 0, h = 0, comp = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &comp, 4);
-    ASSERT_NE(pixels, nullptr) << "no PNG at " << path;
-    ASSERT_EQ(w, 540);
-    ASSERT_EQ(h, 960);
+    const auto pixels = Screenshot("desktop_sprites", 2);
     const Placed &car = kPlaced[0], &coin = kPlaced[1], &half = kPlaced[2], &square = kPlaced[3];
     const Region regions[] = {
         In(car, "car, above the roof", 0.05f, 0.80f, 0.95f, 0.97f, Background, 1, 1),
@@ -178,12 +167,7 @@ TEST_F(DesktopFixture, SpritesDrawTheirShapesTintedByTheImageColour) {
         In(half, "half-filled coin, past its fill amount", 0.52f, 0.1f, 0.95f, 0.9f, Background, 1, 1),
         In(square, "unknown sprite, a whole tinted square", 0.02f, 0.02f, 0.98f, 0.98f, Green, 1, 1),
     };
-    for (const Region& r : regions) {
-        const double share = Share(pixels, w, r);
-        EXPECT_GE(share, r.least) << r.what;
-        EXPECT_LE(share, r.most) << r.what;
-    }
-    stbi_image_free(pixels);
+    ExpectRegions(pixels, regions);
 }
 
 }  // namespace
