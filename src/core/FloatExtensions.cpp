@@ -1,4 +1,5 @@
 #include "core/FloatExtensions.h"
+#include "platform/math/Math.h"
 
 #include <cmath>
 #include <cstdint>
@@ -25,7 +26,7 @@ float Remap(float value, float from1, float to1, float from2, float to2) {
 
 float FixFloatingPoint(float value) {
     const float scaled = value * OneHundredThousand;
-    const double rounded = std::nearbyint(static_cast<double>(scaled));
+    const double rounded = engine::Mathf::RoundHalfEven(static_cast<double>(scaled));
     return static_cast<float>(SaturatedInt32(rounded)) / OneHundredThousand;
 }
 

@@ -1,4 +1,5 @@
 #include "core/RecordValue.h"
+#include "platform/math/Math.h"
 
 #include <cmath>
 
@@ -43,7 +44,7 @@ std::int32_t CheckedInt32(std::int64_t value) {
 
 // Nearest integer, halves to the even one, as the conversion of decimals rounds.
 std::int32_t RoundedInt32(double value) {
-    const double rounded = std::nearbyint(value);
+    const double rounded = engine::Mathf::RoundHalfEven(value);
     if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) throw engine::OverflowException(kOverflow);
     return static_cast<std::int32_t>(rounded);
 }

@@ -10,6 +10,7 @@
 #include "platform/object/Transform.h"
 #include "platform/random/SeededRandom.h"
 #include "platform/tween/Tween.h"
+#include "platform/math/Math.h"
 
 namespace game {
 
@@ -23,7 +24,7 @@ void SwingElement::Fields(engine::FieldVisitor& v) {
 }
 
 int SwingElement::SeedFor(float localZ) {
-    const double rounded = std::nearbyint(static_cast<double>(localZ));  // halves to even
+    const double rounded = engine::Mathf::RoundHalfEven(static_cast<double>(localZ));
     if (std::isnan(rounded)) return 0;
     if (rounded >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
         return std::numeric_limits<std::int32_t>::max();

@@ -25,19 +25,24 @@ void ButtonClickedEvent::RemoveAllListeners() { listeners_.clear(); }
 
 void ButtonClickedEvent::SetMethodCaller(MethodCaller caller) { gCaller = caller; }
 
+void CallSaved(const PersistentCall& call, bool (*caller)(Component& target, std::string_view method),
+               const std::string& prefix) {
+    Component* target = call.target.Get();
+    if (!target || call.method.empty()) return;
+    if (!caller || !caller(*target, call.method))
+        Log::Message(prefix + target->TypeName() + " has no method '" + call.method + "' that can be called by name");
+}
+
 void ButtonClickedEvent::Invoke(const std::string& where) {
     // Copies: a handler may add or remove listeners, or destroy the button.
     const std::vector<PersistentCall> calls = persistentCalls;
     const std::vector<Listener> listeners = listeners_;
     for (const PersistentCall& call : calls) {
-        Component* target = call.target.Get();
-        if (!target || call.method.empty()) continue;
         try {
-            if (!gCaller || !gCaller(*target, call.method))
-                Log::Message(where + ": " + target->TypeName() + " has no method '" + call.method +
-                             "' that can be called by name");
+            CallSaved(call, gCaller, where + ": ");
         } catch (const std::exception& e) {
-            Log::Exception(where + " handler " + target->TypeName() + "." + call.method, e);
+            Component* target = call.target.Get();
+            Log::Exception(where + " handler " + (target ? target->TypeName() : "?") + "." + call.method, e);
         }
     }
     for (const Listener& l : listeners) {

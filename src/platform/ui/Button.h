@@ -23,6 +23,13 @@ struct PersistentCall {
     }
 };
 
+// Calls a saved handler through `caller` (the by-name call table the host installs). A gone
+// target or an empty method does nothing; a method the caller does not know is logged as
+// `prefix` + "<Type> has no method '<method>' that can be called by name". Failures of the
+// handler propagate.
+void CallSaved(const PersistentCall& call, bool (*caller)(Component& target, std::string_view method),
+               const std::string& prefix);
+
 class ButtonClickedEvent {
 public:
     // Returns a key for RemoveListener.
