@@ -1,6 +1,7 @@
 #include "platform/json/JsonWriter.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/exceptions/Exceptions.h"
 #include "platform/json/FloatText.h"
@@ -123,30 +124,50 @@ void JsonWriter::Null() {
 }
 
 void JsonWriter::Value(const nlohmann::ordered_json& value) {
-    using Type = nlohmann::ordered_json::value_t;
-    switch (value.type()) {
-        case Type::null: Null(); break;
-        case Type::boolean: Bool(value.get<bool>()); break;
-        case Type::number_integer: Int(value.get<std::int64_t>()); break;
-        case Type::number_unsigned: UInt(value.get<std::uint64_t>()); break;
-        case Type::number_float: Double(value.get<double>()); break;
-        case Type::string: String(value.get_ref<const std::string&>()); break;
-        case Type::array:
-            BeginArray();
-            for (const auto& element : value) Value(element);
-            EndArray();
-            break;
-        case Type::object:
-            BeginObject();
-            for (const auto& [name, member] : value.items()) {
-                Key(name);
-                Value(member);
+    // Iterative, with the open arrays and objects on a heap stack: a value built in code can
+    // nest deeper than the call stack would allow.
+    using Json = nlohmann::ordered_json;
+    using Type = Json::value_t;
+    struct Open {
+        Json::const_iterator next, end;
+        bool object;
+    };
+    std::vector<Open> open;
+    const Json* current = &value;
+    for (;;) {
+        switch (current->type()) {
+            case Type::null: Null(); break;
+            case Type::boolean: Bool(current->get<bool>()); break;
+            case Type::number_integer: Int(current->get<std::int64_t>()); break;
+            case Type::number_unsigned: UInt(current->get<std::uint64_t>()); break;
+            case Type::number_float: Double(current->get<double>()); break;
+            case Type::string: String(current->get_ref<const std::string&>()); break;
+            case Type::array:
+                BeginArray();
+                open.push_back({current->cbegin(), current->cend(), false});
+                break;
+            case Type::object:
+                BeginObject();
+                open.push_back({current->cbegin(), current->cend(), true});
+                break;
+            case Type::binary:
+            case Type::discarded:
+                throw InvalidOperationException("A JSON value of this kind has no text form");
+        }
+        current = nullptr;
+        while (!open.empty() && !current) {
+            Open& top = open.back();
+            if (top.next == top.end) {
+                if (top.object) EndObject();
+                else EndArray();
+                open.pop_back();
+                continue;
             }
-            EndObject();
-            break;
-        case Type::binary:
-        case Type::discarded:
-            throw InvalidOperationException("A JSON value of this kind has no text form");
+            if (top.object) Key(top.next.key());
+            current = &*top.next;
+            ++top.next;
+        }
+        if (!current) return;
     }
 }
 

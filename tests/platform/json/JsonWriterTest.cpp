@@ -1,5 +1,7 @@
 #include "platform/json/JsonWriter.h"
 
+#include "platform/json/JsonText.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -66,6 +68,24 @@ TEST(JsonWriter, RewritesParsedJsonInItsMemberOrder) {
     JsonWriter w;
     w.Value(parsed);
     EXPECT_EQ(w.Text(), R"({"z":[1,-2,2.5,1E-05],"a":{"k":"v","n":null},"t":true})");
+}
+
+TEST(JsonWriter, WritesValuesNestedFarDeeperThanTheCallStackAllows) {
+    constexpr int kDepth = 200000;
+    nlohmann::ordered_json root = nlohmann::ordered_json::array();
+    nlohmann::ordered_json* leaf = &root;
+    for (int i = 1; i < kDepth; ++i) {  // arrays and objects take turns, one level a step
+        if (leaf->is_array()) {
+            leaf->push_back(nlohmann::ordered_json::object());
+            leaf = &leaf->back();
+        } else {
+            leaf = &((*leaf)["k"] = nlohmann::ordered_json::array());
+        }
+    }
+    JsonWriter w;
+    w.Value(root);
+    EXPECT_EQ(JsonNestingDepth(w.Text()), static_cast<std::size_t>(kDepth));
+    EXPECT_EQ(w.Text().substr(0, 8), R"([{"k":[{)");
 }
 
 }  // namespace
