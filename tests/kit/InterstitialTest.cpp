@@ -164,7 +164,31 @@ TEST_F(InterstitialTest, SceneUnloadsRequestTheirTransitionExceptTheInitialScene
     EXPECT_EQ(Skipped(), (std::vector<std::string>{Skip("SCENE_TRANSITION_Menu")}));
     EXPECT_EQ(SkipLogs(), (std::vector<std::string>{"Skipping Interstitial On Scene: Level"}));
 
-    engine::SceneManager::LoadScene(1);  // unloads Level while no scene is active
+    engine::SceneManager::LoadScene(1);  // replaces Level by Menu, which is not listed to skip
+    const auto shows = engine::Sdk::Journal().Named("ShowInterstitial");
+    ASSERT_EQ(shows.size(), 1u);
+    EXPECT_EQ(shows[0].detail, "adUnitId=inter-unit placement=SCENE_TRANSITION_Level customData=(none)");
+}
+
+TEST_F(InterstitialTest, AReplacingLoadIntoASceneListedToSkipSkipsItsTransition) {
+    interstitial->sceneTrigger = {true, true};
+    interstitialSettings->skipScenes = {2};
+    BuildOf({"Boot", "Menu", "Level"});
+    engine::SceneManager::LoadScene(0);
+    StartAndInitialise();
+    Run(kStep);  // an interstitial is ready
+    // The game's loads: started in one frame, done in the next, replacing the loaded scenes.
+    auto replaceWith = [this](const std::string& name) {
+        ASSERT_NE(engine::SceneManager::LoadSceneAsync(name), nullptr);
+        Frames(1);
+        ASSERT_EQ(engine::SceneManager::GetActiveScene()->name(), name);
+    };
+
+    replaceWith("Level");  // leaves Boot, build index 0: nothing is requested
+    replaceWith("Menu");   // Level is not listed to skip
+    replaceWith("Level");  // Level is
+    EXPECT_EQ(Skipped(), (std::vector<std::string>{Skip("SCENE_TRANSITION_Menu")}));
+    EXPECT_EQ(SkipLogs(), (std::vector<std::string>{"Skipping Interstitial On Scene: Level"}));
     const auto shows = engine::Sdk::Journal().Named("ShowInterstitial");
     ASSERT_EQ(shows.size(), 1u);
     EXPECT_EQ(shows[0].detail, "adUnitId=inter-unit placement=SCENE_TRANSITION_Level customData=(none)");

@@ -121,10 +121,10 @@ void World::AddSceneUnloadedListener(std::function<void(const Scene&)> listener)
     S().unloadListeners.push_back(std::move(listener));
 }
 
-void World::UnloadScene(Scene& scene) {
+std::unique_ptr<Scene> World::UnloadSceneDeferringNotice(Scene& scene) {
     auto& scenes = S().scenes;
     auto it = std::find_if(scenes.begin(), scenes.end(), [&](auto& p) { return p.get() == &scene; });
-    if (it == scenes.end()) return;
+    if (it == scenes.end()) return nullptr;
     std::unique_ptr<Scene> owned = std::move(*it);
     scenes.erase(it);
     owned->loaded_ = false;
@@ -150,14 +150,24 @@ void World::UnloadScene(Scene& scene) {
     Deactivate(disabling);
     for (auto& root : owned->roots_) DestroyHooks(*root);
     if (S().active == owned.get()) S().active = scenes.empty() ? nullptr : scenes.front().get();
-    for (auto& l : S().unloadListeners) {
+    owned->roots_.clear();
+    return owned;
+}
+
+void World::UnloadScene(Scene& scene) {
+    if (std::unique_ptr<Scene> unloaded = UnloadSceneDeferringNotice(scene)) NotifySceneUnloaded(*unloaded);
+}
+
+void World::NotifySceneUnloaded(const Scene& scene) {
+    // A copy: a listener may add listeners; those hear the next unload.
+    const auto listeners = S().unloadListeners;
+    for (auto& l : listeners) {
         try {
-            l(*owned);
+            l(scene);
         } catch (const std::exception& e) {
             Log::Exception("scene unloaded listener", e);
         }
     }
-    owned->roots_.clear();
 }
 
 void World::DontDestroyOnLoad(GameObject& object) {

@@ -27,6 +27,11 @@ public:
     // Disables every object of the scene (OnDisable), destroys them, drops the scene and
     // tells the unload listeners.
     static void UnloadScene(Scene& scene);
+    // The same without telling the listeners yet: the emptied scene is handed back for
+    // NotifySceneUnloaded (a replacing load tells them once the incoming scene is active).
+    // Null when the scene is not loaded.
+    static std::unique_ptr<Scene> UnloadSceneDeferringNotice(Scene& scene);
+    static void NotifySceneUnloaded(const Scene& scene);
     static void AddSceneUnloadedListener(std::function<void(const Scene&)> listener);
     static void DontDestroyOnLoad(GameObject& root);
     // Places a new scene's roots, then runs every Awake/OnEnable of the scene together in

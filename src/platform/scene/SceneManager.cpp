@@ -61,12 +61,17 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 
 Scene& SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
     const Entry& entry = At(Build(), buildIndex);
+    std::vector<std::unique_ptr<Scene>> replaced;
     if (mode == LoadSceneMode::Single) {
-        while (!World::loadedScenes().empty()) World::UnloadScene(*World::loadedScenes().back());
+        while (!World::loadedScenes().empty())
+            replaced.push_back(World::UnloadSceneDeferringNotice(*World::loadedScenes().back()));
     }
     std::vector<std::unique_ptr<GameObject>> roots;
     Scene& scene = World::CreateScene(entry.name, buildIndex);
     if (mode == LoadSceneMode::Single) World::SetActiveScene(scene);
+    // The replaced scenes are announced once the incoming scene is active, before its objects
+    // are made: a listener that asks for the active scene sees the scene being entered.
+    for (const auto& old : replaced) World::NotifySceneUnloaded(*old);
     try {
         roots = entry.builder();
     } catch (const std::exception& e) {

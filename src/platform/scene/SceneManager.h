@@ -2,7 +2,8 @@
 // scenes or added to them) as operations polled for completion, the active scene and the
 // loaded scenes. A replacing load completes in a later frame than the one that started it:
 // the old scenes are disabled and destroyed first (records saved), then the new scene's
-// objects are created and enabled (records loaded).
+// objects are created and enabled (records loaded). The unloaded notices of a replacing load
+// come once the incoming scene is the active scene, before its objects are made.
 #pragma once
 
 #include <functional>

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "../object/HookRecorder.h"
 #include "platform/assets/Resources.h"
 #include "platform/object/TypeRegistry.h"
@@ -34,8 +37,18 @@ protected:
 TEST_F(SceneTest, ReplacingLoadDisablesTheOldSceneBeforeTheNewSceneWakesAndCompletesLater) {
     SceneManager::AddToBuild("Boot", OneRecorder("boot"));
     SceneManager::AddToBuild("Level", OneRecorder("level"));
+    SceneManager::AddToBuild("Extra", OneRecorder("extra"));
+    // Each notice: the unloaded scene, the active scene then, and whether that scene's object
+    // (tagged with the scene's name in lower case) had woken already.
     std::vector<std::string> unloaded;
-    SceneManager::AddSceneUnloadedListener([&](const Scene& s) { unloaded.push_back(s.name()); });
+    SceneManager::AddSceneUnloadedListener([&](const Scene& s) {
+        const Scene* active = SceneManager::GetActiveScene();
+        std::string awake = active ? active->name() + ".Awake" : "";
+        for (char& ch : awake) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        const bool woke = std::find(Journal().begin(), Journal().end(), awake) != Journal().end();
+        unloaded.push_back(s.name() + " while " + (active ? active->name() : "none") + " is active" +
+                           (woke ? ", after its Awake" : ""));
+    });
     Engine::Launch();
     ASSERT_EQ(SceneManager::GetActiveScene()->name(), "Boot");
     Journal().clear();
@@ -48,9 +61,20 @@ TEST_F(SceneTest, ReplacingLoadDisablesTheOldSceneBeforeTheNewSceneWakesAndCompl
     auto& j = Journal();
     auto at = [&](const std::string& line) { return std::find(j.begin(), j.end(), line) - j.begin(); };
     EXPECT_LT(at("boot.OnDisable"), at("level.Awake"));
-    EXPECT_EQ(unloaded, (std::vector<std::string>{"Boot"}));
+    EXPECT_EQ(unloaded, (std::vector<std::string>{"Boot while Level is active"}))
+        << "the notice comes once the incoming scene is active, before its objects are made";
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Level");
     EXPECT_EQ(SceneManager::GetActiveScene()->buildIndex(), 1);
+
+    // Replacing a level and its added scene announces both, with the incoming scene active.
+    SceneManager::LoadSceneAsync("Extra", LoadSceneMode::Additive);
+    Frames(1);
+    unloaded.clear();
+    Journal().clear();
+    SceneManager::LoadSceneAsync("Boot");
+    Frames(1);
+    EXPECT_EQ(unloaded, (std::vector<std::string>{"Extra while Boot is active", "Level while Boot is active"}));
+    EXPECT_LT(at("extra.OnDisable"), at("boot.Awake"));
 }
 
 TEST_F(SceneTest, UnknownScenesGiveNoOperation) {
