@@ -8,6 +8,7 @@
 #include "KitFixture.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/Store.h"
+#include "support/ScopedTimeZone.h"
 
 using namespace quilo;
 
@@ -284,6 +285,18 @@ TEST_F(InterstitialTest, TimerWaitsRunInScaledTimeWhileTheRulesUseRealTime) {
     EXPECT_TRUE(interstitial->ShouldSkip());
     Run(0.25);
     EXPECT_FALSE(interstitial->ShouldSkip());
+}
+
+TEST_F(InterstitialTest, TheFrequencyRuleCountsOnTheLocalClock) {
+    engine::LocalClock::SetSource({});  // the system's clock, read in the zone set below
+    ScopedTimeZone tz("UTC0");
+    engine::Resources::Load<InterstitialAdUnit>("InterstitialAdUnit");
+    interstitial->OnInterstitialOnOnAdHiddenEvent("inter-unit", {});
+    EXPECT_TRUE(interstitial->ShouldSkip()) << "just closed";
+    tz.Set("<+05>-5");  // the local clock moves five hours on, as when the zone changes
+    EXPECT_FALSE(interstitial->ShouldSkip());
+    tz.Set("<-05>5");
+    EXPECT_TRUE(interstitial->ShouldSkip()) << "a local clock set back before the last close skips";
 }
 
 TEST_F(InterstitialTest, HostButtonsRequestTheirPlacementsBoundLastEntryFirst) {

@@ -1,5 +1,7 @@
 #include "platform/time/Time.h"
 
+#include <ctime>
+
 namespace engine {
 
 namespace {
@@ -12,6 +14,15 @@ std::function<std::int64_t()>& ClockSource() {
     return source;
 }
 const auto kLaunch = std::chrono::steady_clock::now();
+
+// The local zone's offset from UTC at `when`, in seconds (east positive; 0 when unknown).
+std::int64_t UtcOffsetSeconds(std::time_t when) {
+    // Reread TZ: localtime_r need not, and the zone may change while the game runs.
+    tzset();
+    std::tm local{};
+    if (!localtime_r(&when, &local)) return 0;
+    return static_cast<std::int64_t>(local.tm_gmtoff);
+}
 }  // namespace
 
 float Time::realtimeSinceStartup() {
@@ -49,10 +60,12 @@ void Time::SetRealtimeSource(std::function<double()> secondsSinceLaunch) {
 
 std::int64_t LocalClock::NowTicks() {
     if (ClockSource()) return ClockSource()();
-    // Ticks from 0001-01-01 to the Unix epoch, then the system clock in 100 ns units.
+    // Ticks from 0001-01-01 to the Unix epoch, then the system clock in 100 ns units, then the
+    // zone's offset.
     constexpr std::int64_t kEpochTicks = 621355968000000000LL;
-    auto now = std::chrono::system_clock::now().time_since_epoch();
-    return kEpochTicks + std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() / 100;
+    const auto now = std::chrono::system_clock::now();
+    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
+    return kEpochTicks + sinceEpoch / 100 + UtcOffsetSeconds(std::chrono::system_clock::to_time_t(now)) * 10000000LL;
 }
 
 void LocalClock::SetSource(std::function<std::int64_t()> source) {

@@ -42,6 +42,8 @@ private:
 // injectable so the interstitial frequency rule can be tested.
 class LocalClock {
 public:
+    // The local date and time: the system clock moved by the zone's offset from UTC at this
+    // moment (the TZ variable as it stands now, else the system's zone).
     static std::int64_t NowTicks();
     static constexpr std::int64_t MinValue() { return 0; }
     static constexpr double TicksPerSecond() { return 1e7; }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "platform/object/World.h"
 #include "support/EngineFixture.h"
+#include "support/ScopedTimeZone.h"
 
 using namespace engine;
 
@@ -59,6 +62,27 @@ TEST_F(TimeTest, TheLocalClockCanBeInjected) {
     EXPECT_EQ(LocalClock::NowTicks(), 42);
     LocalClock::SetSource({});
     EXPECT_GT(LocalClock::NowTicks(), 630000000000000000LL) << "after the year 2000";
+}
+
+// Ticks of the UTC date and time now, read beside the local clock.
+std::int64_t UtcTicks() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return 621355968000000000LL + std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() / 100;
+}
+
+TEST_F(TimeTest, TheLocalClockReadsTheLocalDateAndTime) {
+    struct Case {
+        const char* zone;
+        double hoursFromUtc;
+    };
+    // POSIX zone texts name the offset west of UTC: "<+05>-5" is five hours east.
+    const Case cases[] = {{"UTC0", 0}, {"<+05>-5", 5}, {"<-05>5", -5}, {"<+0530>-5:30", 5.5}};
+    ScopedTimeZone tz("UTC0");
+    for (const auto& c : cases) {
+        tz.Set(c.zone);
+        const double offsetSeconds = static_cast<double>(LocalClock::NowTicks() - UtcTicks()) / LocalClock::TicksPerSecond();
+        EXPECT_NEAR(offsetSeconds, c.hoursFromUtc * 3600.0, 1.0) << "TZ=" << c.zone;
+    }
 }
 
 }  // namespace
