@@ -20,7 +20,14 @@ LevelSignals& GameService::Signals() const {
     return *levelSignals_;
 }
 
-std::string GameService::LevelText() const { return std::to_string(levelService_->CurrentLevel()); }
+ILevelService& GameService::LevelService() const {
+    if (!levelService_)
+        throw engine::NullReferenceException("The game service has no level service: (" + ServiceName<ILevelService>() +
+                                             ") was missing when it registered");
+    return *levelService_;
+}
+
+std::string GameService::LevelText() const { return std::to_string(LevelService().CurrentLevel()); }
 
 void GameService::InitLevelLoop(ILevelService& levelService) {
     levelService_ = &levelService;
@@ -45,14 +52,14 @@ void GameService::Continue() { Signals().OnLevelContinue->Raise(LevelContinueArg
 void GameService::Fail() {
     LevelFailArgs args;
     args.Level = LevelText();
-    args.Score = levelService_->CurrentLevelScore();
+    args.Score = LevelService().CurrentLevelScore();
     args.Progression = 0;
     Signals().OnLevelFail->Raise(args);
 }
 void GameService::Success() {
     LevelSuccessArgs args;
     args.Level = LevelText();
-    args.Score = levelService_->CurrentLevelScore();
+    args.Score = LevelService().CurrentLevelScore();
     Signals().OnLevelSuccess->Raise(args);
 }
 void GameService::Finish() { Signals().OnLevelFinish->Raise(LevelFinishArgs{}); }

@@ -35,6 +35,8 @@ public:
 
 private:
     LevelSignals& Signals() const;
+    // Throws NullReferenceException naming ILevelService when set-up found none.
+    ILevelService& LevelService() const;
     std::string LevelText() const;
     void OnLevelFinished(LevelFinishArgs);
     void OnLevelLoadAnnounced(LevelLoadArgs);

@@ -106,4 +106,31 @@ TEST_F(LevelLoopTest, MissingLevelSignalsLeaveTheServiceRegisteredAndEveryOperat
     EXPECT_THROW(Game().Start(), engine::NullReferenceException);
 }
 
+TEST_F(LevelLoopTest, WithoutALevelServiceAtSetUpTheLevelOperationsFailNamingIt) {
+    BuildOf({"Boot"});
+    // The game service's own hook only: nothing registers a level service.
+    engine::LaunchHooks::Register(engine::StartupPhase::AfterFirstScene, "GameService::Bootstrap",
+                                  &GameService::Bootstrap);
+    engine::Engine::Launch();
+    EXPECT_TRUE(log->Contains("(ILevelService) service is missing!"));
+    heard.Subscribe(*signals);
+
+    const std::pair<const char*, void (IGameService::*)()> operations[] = {
+        {"Start", &IGameService::Start},
+        {"Fail", &IGameService::Fail},
+        {"Success", &IGameService::Success},
+        {"LoadLevel", &IGameService::LoadLevel},
+    };
+    for (const auto& [name, operation] : operations) {
+        try {
+            (Game().*operation)();
+            ADD_FAILURE() << name << " did not fail";
+        } catch (const engine::NullReferenceException& e) {
+            EXPECT_NE(std::string(e.what()).find("(ILevelService)"), std::string::npos) << name << ": " << e.what();
+        }
+    }
+    EXPECT_TRUE(heard.lines.empty()) << "no signal is raised with a made-up level";
+    EXPECT_NO_THROW(Game().Finish()) << "Finish needs no level service; no counter listens yet";
+}
+
 }  // namespace
