@@ -3,6 +3,7 @@
 #include "core/SerializableData.h"
 #include "core/SerializableIdentity.h"
 #include "core/Signal.h"
+#include "core/Template.h"
 #include "game/crash/Car.h"
 #include "game/crash/CarControl.h"
 #include "game/crash/CarDamageParticle.h"
@@ -67,7 +68,7 @@ void RegisterTypes() {
     // Buttons saved in templates call their handlers by name through the delayed-call table.
     engine::ButtonClickedEvent::SetMethodCaller(&engine::CallByName);
 
-    RegisterAll<brindlow::Signal<>, brindlow::SerializableData, brindlow::SerializableIdentity>();
+    RegisterAll<brindlow::Signal<>, brindlow::SerializableData, brindlow::SerializableIdentity, brindlow::Template>();
     RegisterAll<brindlow::LevelSignals, brindlow::LevelContinueSignal, brindlow::LevelFailSignal,
                 brindlow::LevelFinishSignal, brindlow::LevelLoadSignal, brindlow::LevelLoadedSignal,
                 brindlow::LevelSkipSignal, brindlow::LevelStartSignal, brindlow::LevelSuccessSignal,

@@ -15,6 +15,7 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "core/ClearOnReloadAttribute.h"
 #include "core/IService.h"
 #include "core/TypeName.h"
 #include "platform/exceptions/Exceptions.h"
@@ -89,6 +90,10 @@ public:
     // Drops every entry without telling the services: the empty registry a fresh run starts
     // with (test fixtures and hosts).
     static void Clear();
+
+    // The marker of the registry's map: a reload of the code would empty it. Nothing at run
+    // time acts on it.
+    static inline const ClearOnReloadAttribute servicesReloadMarker{};
 
 private:
     struct Entry {

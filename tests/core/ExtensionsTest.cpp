@@ -1,6 +1,8 @@
 #include "core/CollectionExtensions.h"
 #include "core/ColorExtensions.h"
+#include "core/EventSystemExtensions.h"
 #include "core/FloatExtensions.h"
+#include "core/GraphicExtensions.h"
 #include "core/StringExtensions.h"
 #include "core/VectorExtensions.h"
 
@@ -10,6 +12,14 @@
 #include <cmath>
 #include <list>
 #include <numeric>
+
+#include "platform/object/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/UI.h"
+#include "support/EngineFixture.h"
 
 namespace brindlow {
 namespace {
@@ -174,6 +184,64 @@ TEST(CollectionExtensions, ToListAndAddMakeNewLists) {
     const std::vector<int> arr{1, 2};
     EXPECT_EQ(CollectionExtensions::Add(arr, 3), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(arr, (std::vector<int>{1, 2}));
+}
+
+TEST(GraphicExtensions, SetAlphaReplacesOnlyTheAlpha) {
+    engine::GameObject label("Label");
+    auto& image = label.AddComponent<engine::Image>();
+    image.SetColor({0.2f, 0.4f, 0.6f, 1.0f});
+    GraphicExtensions::SetAlpha(&image, 0.25f);
+    EXPECT_EQ(image.color(), (engine::Color{0.2f, 0.4f, 0.6f, 0.25f}));
+    EXPECT_THROW(GraphicExtensions::SetAlpha(nullptr, 0.5f), engine::NullReferenceException);
+}
+
+// One image covering the lower half of the 1080 x 1920 canvas, and an event system.
+class PointerOverUiTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        engine::UI::Install();
+        engine::Screen::Reset();
+        MakeScene();
+        engine::GameObject& canvas = engine::GameObject::Create("Canvas");
+        canvas.AddComponent<engine::Canvas>();
+        engine::GameObject& panel = engine::GameObject::Create("Panel", &canvas.transform());
+        auto& rect = panel.AddComponent<engine::RectTransform>();
+        rect.SetAnchorMin({0, 0});
+        rect.SetAnchorMax({1, 0.5f});
+        panel.AddComponent<engine::Image>();
+        eventSystem = &engine::GameObject::Create("EventSystem").AddComponent<engine::EventSystem>();
+    }
+    engine::EventSystem* eventSystem = nullptr;
+};
+
+TEST_F(PointerOverUiTest, AsksAboutTheFirstTouchOnly) {
+    using engine::TouchPhase;
+    struct Case {
+        const char* what;
+        bool mouseOverUi;
+        std::vector<engine::Touch> touches;
+        bool over;
+    };
+    const Case cases[] = {
+        {"no finger, the mouse over the panel", true, {}, false},
+        {"first finger on the panel", false, {{4, {540, 400}, TouchPhase::Began}}, true},
+        {"first finger above the panel, second on it", true,
+         {{4, {540, 1500}, TouchPhase::Stationary}, {5, {540, 400}, TouchPhase::Began}}, false},
+        {"first finger held on the panel beside another", false,
+         {{4, {540, 400}, TouchPhase::Stationary}, {5, {540, 1500}, TouchPhase::Began}}, true},
+    };
+    for (const auto& c : cases) {
+        engine::Input::FeedPointer(false, {540, c.mouseOverUi ? 400.0f : 1500.0f});
+        engine::Input::FeedTouches(c.touches);
+        Frames(1);
+        EXPECT_EQ(EventSystemExtensions::IsPointerOverUiElementMultiPlatform(eventSystem), c.over) << c.what;
+    }
+    EXPECT_THROW(EventSystemExtensions::IsPointerOverUiElementMultiPlatform(nullptr), engine::NullReferenceException)
+        << "a finger is down and there is no event system";
+    engine::Input::FeedTouches({});
+    Frames(1);
+    EXPECT_FALSE(EventSystemExtensions::IsPointerOverUiElementMultiPlatform(nullptr));
 }
 
 }  // namespace
