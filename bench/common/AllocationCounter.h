@@ -1,5 +1,8 @@
-// Counts heap allocations made through operator new, so a benchmark can report how many
-// allocations one frame, raise or step costs (the figure to reach is usually 0).
+// Counts every heap allocation of the process, so a benchmark can report how many allocations
+// one frame, raise or step costs (the figure to reach is usually 0). The counter replaces the
+// C allocator's entry points (malloc, calloc, realloc and the aligned forms), which operator
+// new and every library (Bullet, SQLite, the C++ library) end in, so nothing is missed and
+// nothing is counted twice.
 #pragma once
 
 #include <cstdint>

@@ -414,8 +414,10 @@ AutoplaySummary RunAutoplay(const AutoplayOptions& options) {
                                                    : kFramesPerLevel * std::max(options.levels, 1);
     long long frames = 0;
     while (!bot.Done() && frames < limit) {
+        if (options.beforeFrame) options.beforeFrame();
         bot.BeforeFrame();
         engine::Engine::Frame(kFrameSeconds);
+        if (options.afterFrame) options.afterFrame();
         ++frames;
     }
     if (!bot.Done()) Say("stopped at the frame limit (" + std::to_string(limit) + ")");

@@ -7,6 +7,7 @@
 // a summary.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -17,6 +18,9 @@ struct AutoplayOptions {
     int levels = 1;
     // Frames to run at most; 0: a budget of four minutes of play per level.
     int frameLimit = 0;
+    // Called before the bot's turn of each frame and after the frame (benchmarks time frames).
+    std::function<void()> beforeFrame;
+    std::function<void()> afterFrame;
 };
 
 struct AutoplaySummary {

@@ -1,0 +1,211 @@
+// Real play: the game on its own editor data, levels driven by the autoplay bot exactly as
+// `crashgame --headless --autoplay` plays them. Every frame is timed and its heap allocations
+// counted (malloc included, so Bullet and SQLite count), then sorted by kind:
+//   driving  a level runs, the car was not hit and no screen changed (target: 0 allocations);
+//   hit      the car's contact channel reported a hit (target: at most 10 allocations);
+//   screen   a level signal was raised (a screen opens or closes) or a scene load ran;
+//   other    menus and result screens standing still.
+// For each kind: frames, p50, p99 and worst frame time, allocations per frame (mean, worst).
+// BM_Memory plays many levels and reports the resident memory at a quarter of them and at the
+// end (target: flat).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/Autoplay.h"
+#include "app/LevelTrace.h"
+#include "common/AllocationCounter.h"
+#include "content/Content.h"
+#include "game/crash/CarSignals.h"
+#include "level/LevelSignals.h"
+#include "platform/random/Random.h"
+#include "platform/assets/Resources.h"
+#include "platform/render/Audio.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/storage/Store.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+enum Kind { kDriving, kHit, kScreen, kOther, kKinds };
+constexpr const char* kKindNames[kKinds] = {"driving", "hit", "screen", "other"};
+
+struct Frame {
+    double ms;
+    std::uint64_t allocations;
+};
+
+// Hears the signals that tell what kind of frame is being played.
+struct Watcher {
+    bool driving = false;     // between a level's start and its end
+    bool signalled = false;   // a level signal this frame
+    bool hit = false;         // a contact on the car this frame
+    int levelsFinished = 0;
+
+    void OnLoad(brindlow::LevelLoadArgs) { End(); }  // a retry or a reload ends a level too
+    void OnLoaded(brindlow::LevelLoadedArgs) { signalled = true; }
+    void OnStart(brindlow::LevelStartArgs) { signalled = driving = true; }
+    void OnSuccess(brindlow::LevelSuccessArgs) { End(); }
+    void OnFail(brindlow::LevelFailArgs) { End(); }
+    void OnFinish(brindlow::LevelFinishArgs) {
+        End();
+        ++levelsFinished;
+    }
+    void OnContact(game::ContactDamageData) { hit = true; }
+    void End() {
+        signalled = true;
+        driving = false;
+    }
+
+    template <class Channel, class Method>
+    void Hook(Channel* channel, Method method, bool on) {
+        if (!channel) return;
+        if (on) channel->RegisterListener({this, method}, 2000);
+        else channel->UnregisterListener({this, method});
+    }
+    void Listen(bool on) {
+        if (auto* s = engine::Resources::Load<brindlow::LevelSignals>("Level Signals")) {
+            Hook(s->OnLevelLoad.Get(), &Watcher::OnLoad, on);
+            Hook(s->OnLevelLoaded.Get(), &Watcher::OnLoaded, on);
+            Hook(s->OnLevelStart.Get(), &Watcher::OnStart, on);
+            Hook(s->OnLevelSuccess.Get(), &Watcher::OnSuccess, on);
+            Hook(s->OnLevelFail.Get(), &Watcher::OnFail, on);
+            Hook(s->OnLevelFinish.Get(), &Watcher::OnFinish, on);
+        }
+        if (auto* c = engine::Resources::Load<game::CarSignals>("Car Signals"))
+            Hook(c->contactSignal.Get(), &Watcher::OnContact, on);
+    }
+};
+
+long ResidentKilobytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+struct Play {
+    std::array<std::vector<Frame>, kKinds> frames;
+    std::vector<long> residentAtLevel;  // after each finished level
+    app::AutoplaySummary summary;
+};
+
+// Loads the game once per process, as the host does, and plays `levels` levels.
+Play PlayLevels(int levels) {
+    static bool loaded = false;
+    if (!loaded) {
+        engine::AudioQueue::SetEnabled(false);
+        engine::Random::InitState(1);  // the same dents, so runs compare
+        engine::Store::Use(engine::KeyValueStore::OpenInMemory());
+        content::InstallModules();
+        content::RegisterTypes();
+        content::RegisterLaunchHooks();
+        app::RegisterLevelTrace();
+        engine::Resources::LoadDirectory(CRASH_ASSETS_DIR);
+        content::AfterAssetsLoaded();
+        loaded = true;
+    }
+    Play play;
+    for (auto& list : play.frames) list.reserve(static_cast<std::size_t>(levels) * 3000);
+    play.residentAtLevel.reserve(static_cast<std::size_t>(levels) + 1);
+    Watcher watcher;
+    watcher.Listen(true);
+
+    Clock::time_point t0;
+    std::uint64_t a0 = 0;
+    bool loading = false;
+    app::AutoplayOptions options;
+    options.levels = levels;
+    options.beforeFrame = [&] {
+        watcher.signalled = watcher.hit = false;
+        loading = engine::SceneManager::HasPendingLoads();
+        a0 = bench::AllocationCount();
+        t0 = Clock::now();
+    };
+    options.afterFrame = [&] {
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        const std::uint64_t allocations = bench::AllocationCount() - a0;
+        Kind kind = kOther;
+        if (watcher.signalled || loading || engine::SceneManager::HasPendingLoads()) kind = kScreen;
+        else if (watcher.hit) kind = kHit;
+        else if (watcher.driving) kind = kDriving;
+        play.frames[kind].push_back({ms, allocations});
+        if (static_cast<int>(play.residentAtLevel.size()) < watcher.levelsFinished)
+            play.residentAtLevel.push_back(ResidentKilobytes());
+    };
+    // The bot's own turn (a tap on the menu, a sale) happens before its frame, as a player's
+    // tap would be handled in the frame: it is timed with the frame.
+    play.summary = app::RunAutoplay(options);
+    watcher.Listen(false);
+    return play;
+}
+
+double Percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const auto at = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(at, values.size() - 1)];
+}
+
+void Report(benchmark::State& state, const Play& play) {
+    std::printf("\n%-8s %8s %9s %9s %9s %13s %12s\n", "frames", "count", "p50 ms", "p99 ms", "worst ms",
+                "allocs/frame", "worst allocs");
+    std::vector<double> all;
+    for (int k = 0; k < kKinds; ++k) {
+        const auto& list = play.frames[static_cast<std::size_t>(k)];
+        std::vector<double> ms;
+        std::uint64_t total = 0, worst = 0;
+        for (const Frame& f : list) {
+            ms.push_back(f.ms);
+            all.push_back(f.ms);
+            total += f.allocations;
+            worst = std::max(worst, f.allocations);
+        }
+        const double mean = list.empty() ? 0.0 : static_cast<double>(total) / static_cast<double>(list.size());
+        std::printf("%-8s %8zu %9.3f %9.3f %9.3f %13.2f %12llu\n", kKindNames[k], list.size(), Percentile(ms, 0.5),
+                    Percentile(ms, 0.99), list.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()), mean,
+                    static_cast<unsigned long long>(worst));
+        const std::string name = kKindNames[k];
+        state.counters[name + "_p50_ms"] = Percentile(ms, 0.5);
+        state.counters[name + "_p99_ms"] = Percentile(ms, 0.99);
+        state.counters[name + "_allocs"] = mean;
+    }
+    std::printf("%-8s %8zu %9.3f %9.3f %9.3f\n", "all", all.size(), Percentile(all, 0.5), Percentile(all, 0.99),
+                all.empty() ? 0.0 : *std::max_element(all.begin(), all.end()));
+    state.counters["worst_ms"] = all.empty() ? 0.0 : *std::max_element(all.begin(), all.end());
+    state.counters["levels"] = play.summary.levelsFinished;
+}
+
+void BM_RealPlay(benchmark::State& state) {
+    Play play;
+    for (auto _ : state) play = PlayLevels(static_cast<int>(state.range(0)));
+    Report(state, play);
+}
+BENCHMARK(BM_RealPlay)->ArgName("levels")->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_Memory(benchmark::State& state) {
+    Play play;
+    for (auto _ : state) play = PlayLevels(static_cast<int>(state.range(0)));
+    const auto& rss = play.residentAtLevel;
+    if (rss.size() < 4) return;
+    const std::size_t quarter = rss.size() / 4;
+    state.counters["rss_kb_at_quarter"] = static_cast<double>(rss[quarter - 1]);
+    state.counters["rss_kb_at_end"] = static_cast<double>(rss.back());
+    state.counters["growth_kb_per_level"] =
+        static_cast<double>(rss.back() - rss[quarter - 1]) / static_cast<double>(rss.size() - quarter);
+}
+BENCHMARK(BM_Memory)->ArgName("levels")->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
