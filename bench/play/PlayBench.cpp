@@ -32,6 +32,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/Store.h"
+#include "platform/time/Time.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ Play PlayLevels(int levels) {
     if (!loaded) {
         engine::AudioQueue::SetEnabled(false);
         engine::Random::InitState(1);  // the same dents, so runs compare
+        engine::Time::FollowFrameClock();  // as the headless host
         engine::Store::Use(engine::KeyValueStore::OpenInMemory());
         content::InstallModules();
         content::RegisterTypes();

@@ -3,7 +3,9 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "app/Autoplay.h"
 #include "app/LevelTrace.h"
@@ -17,6 +19,7 @@
 #include "platform/sdk/Sdk.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/Store.h"
+#include "platform/time/Time.h"
 
 #ifdef CRASH_HAS_DESKTOP
 #include "platform/desktop/Desktop.h"
@@ -32,7 +35,7 @@ struct Options {
     std::string dataDir;
     std::vector<std::string> assetsDirs;
     std::string screenshot;
-    long long seed = -1;
+    std::optional<std::int32_t> seed;
     int width = 540, height = 960;
     bool demo = false;
     // The autoplay bot (headless only): finishes `levels` levels, then prints a summary.
@@ -42,6 +45,7 @@ struct Options {
 
 int RunHeadless(const Options& o) {
     engine::AudioQueue::SetEnabled(false);  // nobody plays the sounds
+    engine::Time::FollowFrameClock();
     if (o.autoplay) {
         // --frames is the bot's frame limit; it exits non-zero when it could not finish.
         app::AutoplayOptions bot;
@@ -88,7 +92,7 @@ int main(int argc, char** argv) {
 
         std::filesystem::path dataDir = o.dataDir.empty() ? engine::DefaultDataDirectory() : std::filesystem::path(o.dataDir);
         engine::Store::Use(engine::KeyValueStore::OpenFile(dataDir / "progress.db"));
-        if (o.seed >= 0) engine::Random::InitState(static_cast<int>(o.seed));
+        if (o.seed) engine::Random::InitState(*o.seed);
 
         content::InstallModules();
         content::RegisterTypes();

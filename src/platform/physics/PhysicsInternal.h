@@ -4,6 +4,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -18,8 +19,13 @@ inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
 inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 
+std::uint64_t NextTagId();
+
 // What a Bullet collision object stands for (its user pointer).
 struct ObjectTag {
+    // Unique for the process, given in creation order: pairs and their events are ordered by
+    // it, so the same game plays the same way wherever the heap puts the objects.
+    std::uint64_t id = NextTagId();
     // A body's own object: the body. A collider's own object: the body it belongs to, if any
     // (a trigger on a moving body), else null.
     Rigidbody* body = nullptr;

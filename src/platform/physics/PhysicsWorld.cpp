@@ -36,20 +36,30 @@ constexpr float kKinematicJump = 1.0f;
 constexpr std::size_t kHullVertexLimit = 64;
 constexpr float kHullMargin = 0.01f;
 
+// A pair of touching objects, named by their tags' stable ids (the lower first) and ordered by
+// them, never by address.
 struct PairKey {
+    std::uint64_t idA = 0, idB = 0;
     const btCollisionObject* a = nullptr;
     const btCollisionObject* b = nullptr;
-    bool operator==(const PairKey&) const = default;
-    bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+    bool operator==(const PairKey& o) const { return idA == o.idA && idB == o.idB; }
+    bool operator<(const PairKey& o) const { return idA != o.idA ? idA < o.idA : idB < o.idB; }
 };
 
+const ObjectTag* TagOf(const btCollisionObject* o) {
+    return o ? static_cast<const ObjectTag*>(o->getUserPointer()) : nullptr;
+}
+
+// Both objects carry a tag.
 PairKey KeyOf(const btCollisionObject* x, const btCollisionObject* y) {
-    return x < y ? PairKey{x, y} : PairKey{y, x};
+    const std::uint64_t ix = TagOf(x)->id, iy = TagOf(y)->id;
+    return ix < iy ? PairKey{ix, iy, x, y} : PairKey{iy, ix, y, x};
 }
 
 struct PairEntry {
     PairKey key;
     const btPersistentManifold* manifold;
+    int index;  // the manifold's place in the dispatcher's list: keeps one pair's manifolds in order
 };
 
 struct PendingEvent {
@@ -58,10 +68,6 @@ struct PendingEvent {
     Collision collision;
     Ref<Collider> other;  // triggers: the entering collider
 };
-
-const ObjectTag* TagOf(const btCollisionObject* o) {
-    return o ? static_cast<const ObjectTag*>(o->getUserPointer()) : nullptr;
-}
 
 struct WorldState;
 WorldState& W();
@@ -91,7 +97,12 @@ struct WorldState {
     std::vector<PairKey> nowTouching;
     std::vector<PairEntry> entries;
     std::vector<PendingEvent> events;
-    std::vector<std::pair<int, Rigidbody*>> writeOrder;
+    struct Write {
+        int depth;
+        std::size_t index;  // place in `bodies`: keeps the order of bodies at one depth
+        Rigidbody* body;
+    };
+    std::vector<Write> writeOrder;
 
     WorldState() {
         world.setGravity(btVector3(0, 0, 0));  // each body gets its own (useGravity)
@@ -638,14 +649,18 @@ void SyncBodies(float dt) {
 void WriteBack() {
     WorldState& w = W();
     w.writeOrder.clear();
-    for (Rigidbody* b : w.bodies) {
+    for (std::size_t i = 0; i < w.bodies.size(); ++i) {
         int depth = 0;
-        for (const GameObject* g = b->gameObject().parent(); g; g = g->parent()) ++depth;
-        w.writeOrder.emplace_back(depth, b);
+        for (const GameObject* g = w.bodies[i]->gameObject().parent(); g; g = g->parent()) ++depth;
+        w.writeOrder.push_back({depth, i, w.bodies[i]});
     }
-    std::stable_sort(w.writeOrder.begin(), w.writeOrder.end(),
-                     [](const auto& x, const auto& y) { return x.first < y.first; });
-    for (auto& [depth, b] : w.writeOrder) {
+    // Parents before children, so a child's world pose is written under its parent's new one.
+    // Sorted in place: the index makes the order stable without a buffer.
+    std::sort(w.writeOrder.begin(), w.writeOrder.end(), [](const WorldState::Write& x, const WorldState::Write& y) {
+        return x.depth != y.depth ? x.depth < y.depth : x.index < y.index;
+    });
+    for (const WorldState::Write& write : w.writeOrder) {
+        Rigidbody* b = write.body;
         BodyState& st = Access::Of(*b);
         if (!st.inWorld) continue;
         btRigidBody& r = *st.body;
@@ -778,10 +793,12 @@ void CollectContacts() {
         bool trigger = t0->trigger || t1->trigger;
         bool touch = false;
         for (int j = 0; j < m->getNumContacts() && !touch; ++j) touch = PointCounts(m->getContactPoint(j), trigger, was);
-        if (touch) w.entries.push_back({key, m});
+        if (touch) w.entries.push_back({key, m, i});
     }
-    std::stable_sort(w.entries.begin(), w.entries.end(),
-                     [](const PairEntry& x, const PairEntry& y) { return x.key < y.key; });
+    // In place (no buffer): the index makes every entry distinct, so the order is stable.
+    std::sort(w.entries.begin(), w.entries.end(), [](const PairEntry& x, const PairEntry& y) {
+        return x.key == y.key ? x.index < y.index : x.key < y.key;
+    });
     w.nowTouching.clear();
     for (const PairEntry& e : w.entries)
         if (w.nowTouching.empty() || !(w.nowTouching.back() == e.key)) w.nowTouching.push_back(e.key);
@@ -836,6 +853,11 @@ void DispatchEvents() {
 }  // namespace
 
 // --- registration --------------------------------------------------------------------------
+
+std::uint64_t NextTagId() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
 
 BodyState::BodyState() {
     compound = std::make_unique<btCompoundShape>();

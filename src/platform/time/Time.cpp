@@ -58,6 +58,16 @@ void Time::SetRealtimeSource(std::function<double()> secondsSinceLaunch) {
     RealSource() = std::move(secondsSinceLaunch);
 }
 
+void Time::FollowFrameClock() {
+    const double startReal = static_cast<double>(unscaledTime_);
+    const std::int64_t startTicks = LocalClock::NowTicks();
+    SetRealtimeSource([startReal] { return static_cast<double>(unscaledTime_) - startReal; });
+    LocalClock::SetSource([startTicks, startReal] {
+        const double seconds = static_cast<double>(unscaledTime_) - startReal;
+        return startTicks + static_cast<std::int64_t>(seconds * LocalClock::TicksPerSecond());
+    });
+}
+
 std::int64_t LocalClock::NowTicks() {
     if (ClockSource()) return ClockSource()();
     // Ticks from 0001-01-01 to the Unix epoch, then the system clock in 100 ns units, then the

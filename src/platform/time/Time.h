@@ -31,6 +31,10 @@ public:
     static void Reset();
     // Real-time source; the default is the steady clock. Tests inject a manual one.
     static void SetRealtimeSource(std::function<double()> secondsSinceLaunch);
+    // Real time and the local clock advance with the frames' unscaled time from now on (the
+    // headless host, whose frames are a fixed clock: a run then plays the same whatever the
+    // speed of the machine, the kit's first-open delay and ad frequency included).
+    static void FollowFrameClock();
 
 private:
     static inline float delta_ = 0, unscaledDelta_ = 0, time_ = 0, unscaledTime_ = 0,
