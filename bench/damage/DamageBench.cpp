@@ -12,10 +12,10 @@
 //   allocs_per_iter heap allocations per step (figure to reach: 0);
 //   vertices        the body's real vertex count.
 //
-// BM_DeformStep runs the step as play runs it: the cars' settings (gradual mode, normals and
-// bounds recalculated), read by nobody afterwards (the headless host draws nothing).
-// BM_DeformStepAndDraw adds what the desktop renderer reads each frame the body changed:
-// its normals and bounds.
+// BM_DeformStep runs the step as headless play runs it: the cars' settings (gradual mode,
+// normals and bounds recalculated), and nobody reads the normals or the bounds afterwards.
+// BM_DeformStepAndDraw adds what the desktop renderer reads in each frame the body changed:
+// its normals. Nothing in play reads the body's bounds (it carries no mesh collider).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -138,12 +138,8 @@ struct CopyBaseline {
     }
 };
 
-// What the desktop renderer reads of a mesh it uploads.
-void Draw(const engine::Mesh& mesh) {
-    benchmark::DoNotOptimize(mesh.normals().data());
-    engine::Bounds b = mesh.bounds();
-    benchmark::DoNotOptimize(b);
-}
+// What the desktop renderer reads of a mesh it uploads, besides the vertices.
+void Draw(const engine::Mesh& mesh) { benchmark::DoNotOptimize(mesh.normals().data()); }
 
 void DeformSteps(benchmark::State& state, bool draw) {
     BenchCar car(static_cast<int>(state.range(0)));

@@ -49,6 +49,22 @@ inline Vector3 Approach(Vector3 v, Vector3 target, float gain) {
     return v + (target - v) * gain;
 }
 
+// v[j] := v[j] + (target[j] - v[j]) x gain for j < n, or target[j] itself for a gain of 1.
+// The three components are independent, so the arrays are walked as plain floats: one loop
+// the compiler vectorises, which runs at about the speed of a copy.
+void StepToward(Vector3* v, const Vector3* target, std::size_t n, float gain) {
+    static_assert(sizeof(Vector3) == 3 * sizeof(float), "vertices are packed x, y, z");
+    if (n == 0) return;
+    float* __restrict f = &v[0].x;
+    const float* __restrict t = &target[0].x;
+    const std::size_t floats = 3 * n;
+    if (gain == 1.0f) {
+        for (std::size_t i = 0; i < floats; ++i) f[i] = t[i];
+    } else {
+        for (std::size_t i = 0; i < floats; ++i) f[i] = f[i] + (t[i] - f[i]) * gain;
+    }
+}
+
 // The most vertices wins; the first of equal ones.
 std::shared_ptr<engine::Mesh> BiggestMesh(engine::GameObject& root) {
     std::shared_ptr<engine::Mesh> best;
@@ -134,6 +150,7 @@ void VehicleDamage::Initialize(engine::VehicleController& controller) {
     std::array<Transform*, 4> models = controller.WheelModels();
 
     meshFilters.clear();
+    damageValueStale_ = true;
     for (MeshFilter* filter : car.GetComponentsInChildren<MeshFilter>(true)) {
         std::shared_ptr<engine::Mesh> mesh = filter->sharedMesh();
         if (!mesh) continue;
@@ -192,6 +209,7 @@ void VehicleDamage::Register() {
 }
 
 void VehicleDamage::CheckMeshData() {
+    damageValueStale_ = true;
     originalMeshData.assign(meshFilters.size(), {});
     damagedMeshData.assign(meshFilters.size(), {});
     for (std::size_t i = 0; i < meshFilters.size(); ++i) {
@@ -233,6 +251,7 @@ std::vector<originalWheelPos> VehicleDamage::GetWheelMeshPos() const {
 
 void VehicleDamage::GetMeshes(const std::vector<MeshFilter*>& filters) {
     meshFilters.assign(filters.begin(), filters.end());
+    damageValueStale_ = true;
 }
 void VehicleDamage::GetLights(const std::vector<engine::VehicleLight*>& list) { lights.assign(list.begin(), list.end()); }
 void VehicleDamage::GetParts(const std::vector<engine::DetachablePart*>& list) {
@@ -338,6 +357,7 @@ void VehicleDamage::DamageMeshAt(const Vector3* worldPoints, std::size_t count, 
             const Transform& meshT = filter->transform();
             if (Vector3::Distance(NearestVertex(meshT, *filter, wp), wp) > radius) continue;
 
+            damageValueStale_ = true;
             const Vector3 dir = (wp - carPos).Normalized();
             const Vector3 local = meshT.InverseTransformPoint(wp);
             std::vector<Vector3>& deformedVerts = damagedMeshData[i].meshVerts;
@@ -505,21 +525,8 @@ void VehicleDamage::UpdateDamage() {
         engine::Mesh* mesh = filter ? filter->mesh() : nullptr;
         if (!mesh) continue;
         const std::vector<Vector3>& target = damagedMeshData[i].meshVerts;
-        const std::vector<Vector3>& visible = mesh->vertices();
-        const std::size_t n = std::min(visible.size(), target.size());
-        vertexScratch_.resize(visible.size());
-        Vector3* out = vertexScratch_.data();
-        const Vector3* v = visible.data();
-        const Vector3* d = target.data();
-        if (g == 1.0f) {
-            for (std::size_t j = 0; j < n; ++j) out[j] = d[j];
-        } else {
-            for (std::size_t j = 0; j < n; ++j) out[j] = v[j] + (d[j] - v[j]) * g;
-        }
-        for (std::size_t j = n; j < visible.size(); ++j) out[j] = v[j];
-        mesh->SetVertices(vertexScratch_);
-        if (recalculateNormals) mesh->RecalculateNormals();
-        if (recalculateBounds) mesh->RecalculateBounds();
+        const std::span<Vector3> visible = mesh->EditVertices(recalculateNormals, recalculateBounds);
+        StepToward(visible.data(), target.data(), std::min(visible.size(), target.size()), g);
     }
 
     if (!wheels.empty() && WheelDataMissing()) CheckWheelData();
@@ -559,24 +566,27 @@ void VehicleDamage::RepairStep(float g) {
         engine::Mesh* mesh = filter ? filter->mesh() : nullptr;
         if (!mesh) continue;
         const std::vector<Vector3>& undeformed = originalMeshData[i].meshVerts;
-        const std::vector<Vector3>& visible = mesh->vertices();
+        const std::span<Vector3> visible = mesh->EditVertices(recalculateNormals, recalculateBounds);
         // The repaired vertices become the deformed data too: a repair drops the target.
         std::vector<Vector3>& out = damagedMeshData[i].meshVerts;
         out.resize(visible.size());
         const std::size_t n = std::min(visible.size(), undeformed.size());
-        const Vector3* v = visible.data();
+        Vector3* v = visible.data();
         const Vector3* u = undeformed.data();
         Vector3* o = out.data();
         bool done = true;
-        for (std::size_t j = 0; j < n; ++j) {
-            o[j] = Approach(v[j], u[j], g);
-            if (Vector3::Distance(u[j], o[j]) >= minDist) done = false;
+        if (g == 1.0f) {
+            for (std::size_t j = 0; j < n; ++j) v[j] = u[j];
+            if (n > 0 && 0.0f >= minDist) done = false;  // every vertex is at distance 0
+        } else {
+            for (std::size_t j = 0; j < n; ++j) {
+                v[j] = v[j] + (u[j] - v[j]) * g;
+                if (Vector3::Distance(u[j], v[j]) >= minDist) done = false;
+            }
         }
-        for (std::size_t j = n; j < visible.size(); ++j) o[j] = v[j];
+        std::copy(v, v + visible.size(), o);
         if (!done) repaired = false;
-        mesh->SetVertices(out);
-        if (recalculateNormals) mesh->RecalculateNormals();
-        if (recalculateBounds) mesh->RecalculateBounds();
+        damageValueStale_ = true;
     }
 
     if (!wheels.empty() && WheelDataMissing()) CheckWheelData();
@@ -604,21 +614,34 @@ void VehicleDamage::RepairStep(float g) {
     if (repaired) repairNow = false;
 }
 
+VehicleDamage::DamageValueInput VehicleDamage::DamageValueInputOf(std::size_t i) {
+    MeshFilter* filter = meshFilters[i].Get();
+    engine::Mesh* mesh = filter ? filter->mesh() : nullptr;
+    const std::vector<Vector3>& u = originalMeshData[i].meshVerts;
+    const std::vector<Vector3>& d = damagedMeshData[i].meshVerts;
+    return {filter, mesh, mesh ? mesh->vertexCount() : 0, u.data(), u.size(), d.data(), d.size()};
+}
+
 float VehicleDamage::GetDamageValue() {
     if (MeshDataMissing()) CheckMeshData();
-    float s = 0.0f;
     const std::size_t meshes = std::min({meshFilters.size(), originalMeshData.size(), damagedMeshData.size()});
+    bool same = !damageValueStale_ && damageValueInputs_.size() == meshes;
+    for (std::size_t i = 0; same && i < meshes; ++i) same = DamageValueInputOf(i) == damageValueInputs_[i];
+    if (same) return damageValue_;
+
+    damageValueInputs_.resize(meshes);
+    float s = 0.0f;
     for (std::size_t i = 0; i < meshes; ++i) {
-        MeshFilter* filter = meshFilters[i].Get();
-        engine::Mesh* mesh = filter ? filter->mesh() : nullptr;
+        const DamageValueInput in = DamageValueInputOf(i);
+        damageValueInputs_[i] = in;
         // A mesh without vertices would make the value NaN and the fail test never fire.
-        if (!mesh || mesh->vertexCount() == 0) continue;
-        const Vector3* u = originalMeshData[i].meshVerts.data();
-        const Vector3* d = damagedMeshData[i].meshVerts.data();
-        const std::size_t n = std::min(originalMeshData[i].meshVerts.size(), damagedMeshData[i].meshVerts.size());
-        s += SumOfDistances(d, u, n) / static_cast<float>(mesh->vertexCount());
+        if (!in.mesh || in.vertexCount == 0) continue;
+        s += SumOfDistances(in.deformed, in.original, std::min(in.originalSize, in.deformedSize)) /
+             static_cast<float>(in.vertexCount);
     }
-    return std::min(15.0f * s, 95.0f);
+    damageValue_ = std::min(15.0f * s, 95.0f);
+    damageValueStale_ = false;
+    return damageValue_;
 }
 
 }  // namespace game

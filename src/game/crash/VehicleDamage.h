@@ -95,7 +95,11 @@ public:
     void UpdateRepairAtOnce();
 
     // 0 for an undamaged car, at most 95; read off the deformed data, so a new dent counts
-    // before the visible mesh has followed.
+    // before the visible mesh has followed. The car in play reads it every frame, so it is
+    // computed again only after a dent, a repair step or CheckMeshData changed what it reads,
+    // or when a vertex array was swapped in or resized, or a mesh or filter it reads was
+    // replaced or destroyed. Values written into the vertex arrays from outside the component
+    // go unseen until one of those (call CheckMeshData before such writes).
     float GetDamageValue();
 
     // Create the undeformed and deformed copies from the current meshes and wheels.
@@ -163,9 +167,25 @@ private:
     bool MeshDataMissing() const { return originalMeshData.empty(); }
     bool WheelDataMissing() const { return originalWheelData.empty(); }
 
+    // What the damage value was computed from, mesh by mesh: while none of it was replaced
+    // and no dent or repair step marked the value stale, the value stands.
+    struct DamageValueInput {
+        const engine::MeshFilter* filter;
+        const engine::Mesh* mesh;
+        int vertexCount;
+        const engine::Vector3* original;
+        std::size_t originalSize;
+        const engine::Vector3* deformed;
+        std::size_t deformedSize;
+        bool operator==(const DamageValueInput&) const = default;
+    };
+    DamageValueInput DamageValueInputOf(std::size_t mesh);
+    std::vector<DamageValueInput> damageValueInputs_;
+    float damageValue_ = 0.0f;
+    bool damageValueStale_ = true;
+
     // Reused by every step so that a step allocates nothing once warmed up.
     std::vector<engine::Vector3> pointScratch_;
-    std::vector<engine::Vector3> vertexScratch_;
     std::vector<ContactInfo> infoScratch_;
 };
 

@@ -117,20 +117,11 @@ void GlRenderer::Upload(GpuMesh& gpu, const Mesh& mesh) {
     const auto& triangles = mesh.triangles();
     const std::size_t count = vertices.size();
 
-    // Meshes made without normals still get shaded: area-weighted face normals, like the
-    // mesh's own recalculation, into scratch so the mesh itself is not touched.
+    // Meshes made without normals still get shaded: the mesh's own recalculation, into
+    // scratch so the mesh itself is not touched.
     const std::vector<Vector3>* normals = &mesh.normals();
     if (normals->size() != count) {
-        normalScratch_.assign(count, Vector3::zero());
-        for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
-            const std::uint32_t a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
-            if (a >= count || b >= count || c >= count) continue;
-            const Vector3 n = Vector3::Cross(vertices[b] - vertices[a], vertices[c] - vertices[a]);
-            normalScratch_[a] += n;
-            normalScratch_[b] += n;
-            normalScratch_[c] += n;
-        }
-        for (auto& n : normalScratch_) n = n.Normalized();
+        Mesh::ComputeNormals(vertices, triangles, normalScratch_);
         normals = &normalScratch_;
     }
 

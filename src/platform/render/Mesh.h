@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@
 
 namespace engine {
 
+// A recalculation of normals or bounds is done when they are next read, not when it is asked
+// for: a mesh the damage model rewrites every frame costs nothing more in frames where nobody
+// reads them (the headless host never draws), and once per frame where the renderer does.
+// What a reader sees is always what recalculating at the time of the request would have given.
 class Mesh {
 public:
     std::string name;
@@ -20,21 +25,32 @@ public:
     bool isReadable = true;
 
     const std::vector<Vector3>& vertices() const { return vertices_; }
-    const std::vector<Vector3>& normals() const { return normals_; }
+    const std::vector<Vector3>& normals() const;
     const std::vector<Vector2>& uv() const { return uv_; }
     const std::vector<std::uint32_t>& triangles() const { return triangles_; }
     int vertexCount() const { return static_cast<int>(vertices_.size()); }
-    const Bounds& bounds() const { return bounds_; }
+    const Bounds& bounds() const;
 
     // Copies the array in (no reallocation when the size is unchanged).
     void SetVertices(const std::vector<Vector3>& v);
-    void SetNormals(const std::vector<Vector3>& n) { normals_ = n; ++version_; }
+    void SetNormals(const std::vector<Vector3>& n);
     void SetUV(const std::vector<Vector2>& uv) { uv_ = uv; ++version_; }
-    void SetTriangles(const std::vector<std::uint32_t>& t) { triangles_ = t; ++version_; }
+    void SetTriangles(const std::vector<std::uint32_t>& t);
+    // The vertices, to be overwritten in place by a writer that changes them every frame (the
+    // array keeps its size; the version moves). With `normalsFollow` / `boundsFollow` the
+    // normals / bounds are those of the written vertices, as RecalculateNormals /
+    // RecalculateBounds right after the write would make them; without, they stay as they were.
+    std::span<Vector3> EditVertices(bool normalsFollow, bool boundsFollow);
     // Copies the current vertices into `out` (reusing its storage).
     void GetVertices(std::vector<Vector3>& out) const { out.assign(vertices_.begin(), vertices_.end()); }
     void RecalculateNormals();
     void RecalculateBounds();
+
+    // Area-weighted vertex normals of the triangles, winding clockwise seen from the front
+    // (+z forward, y up), into `out` (reusing its storage). Triangles naming a vertex that
+    // does not exist are left out.
+    static void ComputeNormals(const std::vector<Vector3>& vertices, const std::vector<std::uint32_t>& triangles,
+                               std::vector<Vector3>& out);
 
     // Increases on every change of the arrays: the renderer re-uploads only when it moved.
     std::uint64_t version() const { return version_; }
@@ -42,12 +58,17 @@ public:
     std::shared_ptr<Mesh> Clone() const;
 
 private:
+    // Runs the recalculations still owed, on the vertices they were asked for.
+    void SettleNormals() const;
+    void SettleBounds() const;
+
     std::vector<Vector3> vertices_;
-    std::vector<Vector3> normals_;
+    mutable std::vector<Vector3> normals_;
     std::vector<Vector2> uv_;
     std::vector<std::uint32_t> triangles_;
-    std::vector<Vector3> faceScratch_;
-    Bounds bounds_;
+    mutable Bounds bounds_;
+    mutable bool normalsOwed_ = false;
+    mutable bool boundsOwed_ = false;
     std::uint64_t version_ = 0;
 };
 

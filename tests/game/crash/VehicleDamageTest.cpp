@@ -1,6 +1,7 @@
 // The damage model: the crash gate and contact choice, the dent rules, the damage value,
 // replays, the deform and repair steps, wheels, parts and lights.
 #include <cmath>
+#include <functional>
 
 #include "DamageFixture.h"
 #include "platform/log/Log.h"
@@ -281,6 +282,39 @@ TEST_F(DamageValue, AMeshWithoutVerticesDoesNotMakeItNaN) {
     d.randomizeVertices = 0.0f;
     Replay(d, Event({{0, 0, 2}}, 10.0f));
     EXPECT_FLOAT_EQ(d.GetDamageValue(), 7.5f);
+}
+
+// The value is kept between dents; an array, mesh or filter put in place of one it reads is
+// noticed all the same.
+TEST_F(DamageValue, FollowsAReplacedArrayMeshOrFilter) {
+    struct Case {
+        const char* what;
+        std::function<void(TestCar&)> replace;
+        float value;
+    };
+    const Case cases[] = {
+        {"another deformed array swapped in",
+         [](TestCar& car) {
+             std::vector<Vector3> moved = {{0, 0, 0}, {0, 0, -2}};
+             car.damage().damagedMeshData[0].meshVerts.swap(moved);
+         },
+         15.0f},
+        {"the body's mesh replaced by one of more vertices",
+         [](TestCar& car) { car.body->SetSharedMesh(PointsMesh({{0, 0, 2}, {0, 0, -2}, {1, 0, 0}, {2, 0, 0}})); },
+         15.0f * 1.0f / 4.0f},
+        {"the body's object destroyed", [](TestCar& car) { engine::World::DestroyImmediate(&car.body->gameObject()); },
+         0.0f},
+    };
+    for (const Case& c : cases) {
+        TestCar& car = Build(PointsMesh({{0, 0, 2}, {0, 0, -2}}));
+        VehicleDamage& d = car.damage();
+        d.maximumDamage = 0.0f;
+        d.randomizeVertices = 0.0f;
+        Replay(d, Event({{0, 0, 2}}, 10.0f));  // one of two vertices moved by 1
+        ASSERT_FLOAT_EQ(d.GetDamageValue(), 15.0f * 0.5f) << c.what;
+        c.replace(car);
+        EXPECT_FLOAT_EQ(d.GetDamageValue(), c.value) << c.what;
+    }
 }
 
 // --- set-up ------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "platform/object/GameObject.h"
@@ -98,6 +99,146 @@ TEST(MeshGeneratorsRegistry, PlaneFacesUpAndCarBodyIsTallerInItsCabin) {
         if (p.z > 1.7f) bonnet = std::fmax(bonnet, p.y);
     }
     EXPECT_GT(roof - bonnet, 0.3f);
+}
+
+// Normals and bounds are recalculated when read, yet every reader sees what recalculating at
+// the moment of the request would have given: each case changes a mesh in steps and names
+// the vertices and triangles its normals and bounds must be those of.
+struct DeferredCase {
+    const char* name;
+    std::function<void(Mesh&)> change;
+    int normalsOf;  // index into the case's vertex sets; -1: the normals set by hand
+    int boundsOf;
+    bool firstTriangles;  // the normals are of the first triangle list
+};
+void PrintTo(const DeferredCase& c, std::ostream* os) { *os << c.name; }
+
+// Three shapes of a four-vertex mesh (a tent), and two triangle lists.
+const std::vector<Vector3>& Shape(int i) {
+    static const std::vector<std::vector<Vector3>> shapes = {
+        {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0.3f, 1, 0.3f}},
+        {{0, 0, 0}, {2, 0, 0}, {0, 0, 1}, {0.3f, -1, 0.3f}},
+        {{-1, 0, 0}, {1, 0.5f, 0}, {0, 0, 3}, {0.5f, 2, 0.5f}},
+    };
+    return shapes[static_cast<std::size_t>(i)];
+}
+const std::vector<std::uint32_t>& Triangles(bool first) {
+    static const std::vector<std::uint32_t> a = {0, 3, 1, 1, 3, 2, 2, 3, 0};
+    static const std::vector<std::uint32_t> b = {0, 1, 3, 1, 2, 3};
+    return first ? a : b;
+}
+void Write(Mesh& m, int shape, bool normalsFollow, bool boundsFollow) {
+    std::span<Vector3> v = m.EditVertices(normalsFollow, boundsFollow);
+    ASSERT_EQ(v.size(), Shape(shape).size());
+    std::copy(Shape(shape).begin(), Shape(shape).end(), v.begin());
+}
+// Shape 1 written in place, then shape 2, each with whether normals and bounds follow.
+std::function<void(Mesh&)> TwoWrites(bool normals1, bool bounds1, bool normals2, bool bounds2) {
+    return [=](Mesh& m) {
+        Write(m, 1, normals1, bounds1);
+        Write(m, 2, normals2, bounds2);
+    };
+}
+Bounds BoundsOf(const std::vector<Vector3>& v) {
+    Bounds b{v[0], Vector3::zero()};
+    for (const Vector3& p : v) b.Encapsulate(p);
+    return b;
+}
+
+class DeferredRecalculation : public ::testing::TestWithParam<DeferredCase> {};
+
+TEST_P(DeferredRecalculation, EveryReaderSeesWhatRecalculatingWhenAskedWouldHaveGiven) {
+    const DeferredCase& c = GetParam();
+    // The mesh as the case leaves it: read directly, or through a copy made before any read.
+    auto changed = [&c] {
+        auto m = std::make_shared<Mesh>();
+        m->SetVertices(Shape(0));
+        m->SetTriangles(Triangles(true));
+        m->SetNormals(std::vector<Vector3>(4, Vector3::up()));
+        m->RecalculateBounds();
+        c.change(*m);
+        return m;
+    };
+    std::vector<Vector3> expected(4, Vector3::up());
+    if (c.normalsOf >= 0) Mesh::ComputeNormals(Shape(c.normalsOf), Triangles(c.firstTriangles), expected);
+    const Bounds want = BoundsOf(Shape(c.boundsOf));
+    for (const bool copied : {false, true}) {
+        std::shared_ptr<Mesh> m = changed();
+        if (copied) m = m->Clone();
+        const std::uint64_t version = m->version();
+        EXPECT_EQ(m->normals(), expected) << (copied ? "copy" : "mesh");
+        EXPECT_EQ(m->bounds().center, want.center) << (copied ? "copy" : "mesh");
+        EXPECT_EQ(m->bounds().extents, want.extents) << (copied ? "copy" : "mesh");
+        EXPECT_EQ(m->version(), version) << "reading is no change the renderer would upload";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mesh, DeferredRecalculation,
+    ::testing::Values(
+        DeferredCase{"NothingAskedKeepsTheNormalsSet", [](Mesh&) {}, -1, 0, true},
+        DeferredCase{"RecalculatedAfterAWrite",
+                     [](Mesh& m) {
+                         m.SetVertices(Shape(1));
+                         m.RecalculateNormals();
+                         m.RecalculateBounds();
+                     },
+                     1, 1, true},
+        DeferredCase{"AWriteAfterTheRequestDoesNotReachTheNormals",
+                     [](Mesh& m) {
+                         m.RecalculateNormals();
+                         m.RecalculateBounds();
+                         m.SetVertices(Shape(1));
+                     },
+                     0, 0, true},
+        DeferredCase{"InPlaceWritesTheNormalsFollowAreOfTheLastWrite", TwoWrites(true, true, true, true),
+                     2, 2, true},
+        DeferredCase{"AnInPlaceWriteThatTheyDoNotFollowLeavesThemAtThePreviousRequest", TwoWrites(true, true, false, false),
+                     1, 1, true},
+        DeferredCase{"NormalsFollowButBoundsDoNot", TwoWrites(true, false, true, false),
+                     2, 0, true},
+        DeferredCase{"NewTrianglesAfterTheRequestDoNotReachTheNormals",
+                     [](Mesh& m) {
+                         m.RecalculateNormals();
+                         m.SetTriangles(Triangles(false));
+                     },
+                     0, 0, true},
+        DeferredCase{"RecalculatedAfterNewTriangles",
+                     [](Mesh& m) {
+                         m.SetTriangles(Triangles(false));
+                         Write(m, 1, true, true);
+                     },
+                     1, 1, false},
+        DeferredCase{"NormalsSetByHandReplaceARequest",
+                     [](Mesh& m) {
+                         Write(m, 1, true, true);
+                         m.SetNormals(std::vector<Vector3>(4, Vector3::up()));
+                     },
+                     -1, 1, true}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(DeferredRecalculationVersion, MovesWithEveryChangeTheRendererUploads) {
+    Mesh m;
+    m.SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    m.SetTriangles({0, 1, 2});
+    std::uint64_t v = m.version();
+    m.RecalculateNormals();
+    EXPECT_GT(m.version(), v);
+    v = m.version();
+    m.EditVertices(false, false)[0].z = 0.5f;
+    EXPECT_GT(m.version(), v);
+    v = m.version();
+    m.RecalculateBounds();  // bounds are not uploaded
+    (void)m.normals();
+    (void)m.bounds();
+    EXPECT_EQ(m.version(), v);
+    EXPECT_EQ(m.bounds().center, (Vector3{0.5f, 0.5f, 0.25f}));
+
+    Mesh empty;
+    empty.RecalculateBounds();
+    empty.RecalculateNormals();
+    EXPECT_TRUE(empty.normals().empty());
+    EXPECT_EQ(empty.bounds().extents, Vector3::zero());
 }
 
 class MeshFilterTest : public EngineFixture {
