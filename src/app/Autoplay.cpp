@@ -5,7 +5,6 @@
 #include <exception>
 #include <iostream>
 #include <limits>
-#include <sstream>
 #include <string>
 
 #include "core/ServiceLocator.h"
@@ -426,11 +425,10 @@ AutoplaySummary RunAutoplay(const AutoplayOptions& options) {
     engine::Engine::Shutdown();
     bot.Listen(false);
 
-    std::ostringstream text;
-    WriteSummary(text, summary);
-    std::cout << text.str() << std::flush;
-    std::istringstream lines(text.str());
-    for (std::string line; std::getline(lines, line);) engine::Log::Message(line);
+    // Once, on the standard output: the log goes to the standard error as well, so a copy
+    // there would show the summary twice.
+    WriteSummary(std::cout, summary);
+    std::cout << std::flush;
     return summary;
 }
 

@@ -96,17 +96,22 @@ int main(int argc, char** argv) {
 
         content::InstallModules();
         content::RegisterTypes();
-        content::RegisterLaunchHooks();
-        app::RegisterLevelTrace();
-        if (o.assetsDirs.empty()) o.assetsDirs.push_back(CRASH_ASSETS_DIR);
-        for (const auto& dir : o.assetsDirs) engine::Resources::LoadDirectory(dir);
-        content::AfterAssetsLoaded();
-#ifdef CRASH_HAS_DESKTOP
         if (o.demo) {
-            engine::SceneManager::ClearBuild();
+            // The engine's own scene alone: no game data and none of the game's launch hooks,
+            // whose screens would be drawn over it.
+#ifdef CRASH_HAS_DESKTOP
             engine::SceneManager::AddToBuild("Demo", engine::BuildDemoScene);
-        }
+#else
+            std::fprintf(stderr, "crashgame: built without the desktop host, which holds the demo scene\n");
+            return 1;
 #endif
+        } else {
+            content::RegisterLaunchHooks();
+            app::RegisterLevelTrace();
+            if (o.assetsDirs.empty()) o.assetsDirs.push_back(CRASH_ASSETS_DIR);
+            for (const auto& dir : o.assetsDirs) engine::Resources::LoadDirectory(dir);
+            content::AfterAssetsLoaded();
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "crashgame: %s\n", e.what());
         return 1;

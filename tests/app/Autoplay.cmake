@@ -10,12 +10,18 @@ function(play prefix levels)
   execute_process(
     COMMAND "${GAME}" --headless --autoplay --levels ${levels} --seed 1 --data-dir "${WORK}/data"
             --log "${WORK}/${prefix}.log"
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_QUIET)
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "run ${prefix}: crashgame exited with ${rc}\n${out}")
   endif()
   if(NOT out MATCHES "Autoplay summary")
     message(FATAL_ERROR "run ${prefix}: no summary on the standard output:\n${out}")
+  endif()
+  # The log goes to the standard error; the summary is on the terminal once.
+  string(REGEX MATCHALL "Autoplay summary" summaries "${out}${err}")
+  list(LENGTH summaries summary_count)
+  if(NOT summary_count EQUAL 1)
+    message(FATAL_ERROR "run ${prefix}: the summary is printed ${summary_count} times")
   endif()
   string(REPLACE "\n" ";" summary "${out}")
   foreach(line IN LISTS summary)

@@ -83,7 +83,8 @@ int RunDesktop(const DesktopOptions& options) {
     try {
         // The ad card, drawn at the UI's screen size, owns the pointer while it is up.
         AdCardPointer cardPointer;
-        Window window(options.width, options.height, options.title);
+        // A screenshot run reads its picture back, so it may draw where nobody sees it.
+        Window window(options.width, options.height, options.title, true, screenshot);
         window.SetPointerFilter([&cardPointer](bool down, Vector2 position) {
             return cardPointer.Take(down, position, Screen::width(), Screen::height());
         });

@@ -14,7 +14,8 @@ struct DesktopOptions {
     int height = 960;
     std::string title = "crashgame";
     // When set: render `frames` frames on a fixed 1/60 s clock, write the last one to this
-    // PNG file and return (works under a virtual X server).
+    // PNG file and return (works under a virtual X server, and off-screen without a display).
+    // Without it, no display means no window: RunDesktop returns 1 at once.
     std::string screenshotPath;
     // Frames to run before returning; 0 runs until the window is closed.
     int frames = 0;

@@ -15,12 +15,43 @@ namespace {
 [[noreturn]] void Fail(const std::string& what) {
     throw InvalidOperationException(what + ": " + SDL_GetError());
 }
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// Tells SDL which video drivers it may use and returns where the window goes, for messages.
+// Only drivers that show a window are allowed: SDL would otherwise fall back to one that
+// shows nothing and the game would run unseen. The user's own SDL_VIDEODRIVER stands.
+std::string ChooseVideoDriver(bool offscreenAllowed) {
+    if (const std::string chosen = Environment("SDL_VIDEODRIVER"); !chosen.empty())
+        return "the video driver " + chosen + " (SDL_VIDEODRIVER)";
+    const std::string x11 = Environment("DISPLAY"), wayland = Environment("WAYLAND_DISPLAY");
+    std::string drivers, where;
+    // A virtual X server is the usual screen of tests and CI, so X11 comes first.
+    if (!x11.empty()) {
+        drivers = "x11";
+        where = "the X display " + x11 + " (DISPLAY)";
+    }
+    if (!wayland.empty()) {
+        drivers += drivers.empty() ? "wayland" : ",wayland";
+        where += (where.empty() ? "" : " or ") + ("the Wayland display " + wayland + " (WAYLAND_DISPLAY)");
+    }
+    if (drivers.empty()) {
+        if (!offscreenAllowed)
+            throw InvalidOperationException(
+                "No display to show the window on: neither DISPLAY (X11) nor WAYLAND_DISPLAY (Wayland) is set");
+        drivers = "offscreen";
+        where = "no display (drawing off-screen)";
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    return where;
+}
 }  // namespace
 
-Window::Window(int width, int height, const std::string& title, bool visible) {
-    // A virtual X server is the usual screen of tests and CI; SDL_VIDEODRIVER still wins.
-    if (!std::getenv("SDL_VIDEODRIVER") && std::getenv("DISPLAY"))
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+Window::Window(int width, int height, const std::string& title, bool visible, bool offscreenAllowed) {
+    const std::string where = ChooseVideoDriver(offscreenAllowed);
     // Touches arrive as finger events; the mouse copies SDL makes of them would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     // A virtual X server now and then refuses a connection under load; a few tries ride it out.
@@ -29,7 +60,7 @@ Window::Window(int width, int height, const std::string& title, bool visible) {
         if (attempt > 0) SDL_Delay(static_cast<Uint32>(25 * attempt));
         started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     }
-    if (!started) Fail("SDL video could not start");
+    if (!started) Fail("The window cannot open on " + where);
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

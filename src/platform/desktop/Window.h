@@ -29,8 +29,11 @@ using PointerFilter = std::function<bool(bool down, Vector2 position)>;
 
 class Window {
 public:
-    // Throws InvalidOperationException when SDL, the window or the GL context cannot start.
-    Window(int width, int height, const std::string& title, bool visible = true);
+    // Opens on the display that DISPLAY (X11) or WAYLAND_DISPLAY names, or with the driver
+    // SDL_VIDEODRIVER names. With none of them: off-screen when `offscreenAllowed` (a run
+    // that only reads back its pictures), else it throws. Throws InvalidOperationException,
+    // naming the display, when SDL, the window or the GL context cannot start.
+    Window(int width, int height, const std::string& title, bool visible = true, bool offscreenAllowed = false);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -44,17 +45,10 @@ inline double Share(const unsigned char* pixels, int width, const Region& region
 
 constexpr int kShotWidth = 540, kShotHeight = 960;  // the host's default window
 
-// Runs the host for `frames` frames on its fixed clock in a window of the default size and
-// returns the last frame as RGBA rows from the top (empty, with a test failure, when no
-// picture of that size was written). The PNG is removed unless CRASH_KEEP_SCREENSHOTS is set.
-inline std::vector<unsigned char> RenderScreenshot(const std::string& stem, int frames, const std::string& log) {
-    const std::string path = TempPng(stem);
-    std::filesystem::remove(path);
-    engine::DesktopOptions options;
-    options.screenshotPath = path;
-    options.frames = frames;
-    options.audio = false;
-    EXPECT_EQ(engine::RunDesktop(options), 0) << log;
+// The picture a screenshot wrote, as RGBA rows from the top (empty, with a test failure,
+// when there is no picture of the default size). The PNG is removed unless
+// CRASH_KEEP_SCREENSHOTS is set.
+inline std::vector<unsigned char> ReadScreenshot(const std::string& path) {
     int w = 0, h = 0, comp = 0;
     unsigned char* data = stbi_load(path.c_str(), &w, &h, &comp, 4);
     if (!data || w != kShotWidth || h != kShotHeight) {
@@ -66,6 +60,19 @@ inline std::vector<unsigned char> RenderScreenshot(const std::string& stem, int 
     stbi_image_free(data);
     if (!std::getenv("CRASH_KEEP_SCREENSHOTS")) std::filesystem::remove(path);
     return pixels;
+}
+
+// Runs the host for `frames` frames on its fixed clock in a window of the default size and
+// returns the last frame (see ReadScreenshot).
+inline std::vector<unsigned char> RenderScreenshot(const std::string& stem, int frames, const std::string& log) {
+    const std::string path = TempPng(stem);
+    std::filesystem::remove(path);
+    engine::DesktopOptions options;
+    options.screenshotPath = path;
+    options.frames = frames;
+    options.audio = false;
+    EXPECT_EQ(engine::RunDesktop(options), 0) << log;
+    return ReadScreenshot(path);
 }
 
 // Each region of a screenshot shows its colour in the share it asks for.
@@ -83,6 +90,33 @@ inline void ExpectRegions(const std::vector<unsigned char>& pixels, const std::v
 template <std::size_t N>
 void ExpectRegions(const std::vector<unsigned char>& pixels, const Region (&regions)[N]) {
     ExpectRegions(pixels, regions, N);
+}
+
+// What the demo scene shows after a few frames, and nothing drawn over it.
+namespace demo_colours {
+inline bool Asphalt(int r, int g, int b) { return r > 30 && r < 95 && std::abs(r - g) < 12 && b >= r - 4 && b < r + 16; }
+inline bool CarRed(int r, int g, int b) { return r > 150 && g < 70 && b < 70; }
+inline bool Grass(int r, int g, int b) { return g > 110 && g > r + 30 && g > b + 30; }
+inline bool Sky(int r, int g, int b) { return b > 180 && b > r + 40 && b > g; }
+inline bool LabelYellow(int r, int g, int b) { return r > 200 && g > 160 && b < 90; }
+inline bool BarGreen(int r, int g, int b) { return g > 150 && r < 90 && b < 110; }
+inline bool ButtonBlue(int r, int g, int b) { return b > 200 && r < 80 && g > 80 && g < 150; }
+}  // namespace demo_colours
+
+inline std::vector<Region> DemoPictureRegions() {
+    using namespace demo_colours;
+    return {
+        {"road, left lane beside the button", 30, 880, 150, 950, Asphalt, 0.9, 1},
+        {"road, right lane beside the car", 380, 760, 440, 800, Asphalt, 0.9, 1},
+        {"car body", 210, 680, 330, 710, CarRed, 0.9, 1},
+        {"grass left of the road", 10, 300, 60, 360, Grass, 0.9, 1},
+        {"sky", 20, 20, 520, 50, Sky, 0.9, 1},
+        {"label, the yellow words", 90, 72, 290, 112, LabelYellow, 0.25, 1},
+        {"label, the white word drawn in its own colour", 310, 72, 450, 112, LabelYellow, 0, 0},
+        {"bar, the filled part", 80, 158, 320, 178, BarGreen, 0.9, 1},
+        {"bar, past its fill amount", 340, 158, 460, 178, BarGreen, 0, 0},
+        {"button", 172, 856, 212, 908, ButtonBlue, 0.9, 1},
+    };
 }
 
 class DesktopFixture : public EngineFixture {

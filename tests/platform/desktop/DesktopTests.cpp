@@ -32,32 +32,9 @@ extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
 
 namespace {
 
-bool Asphalt(int r, int g, int b) {
-    return r > 30 && r < 95 && std::abs(r - g) < 12 && b >= r - 4 && b < r + 16;
-}
-bool CarRed(int r, int g, int b) { return r > 150 && g < 70 && b < 70; }
-bool Grass(int r, int g, int b) { return g > 110 && g > r + 30 && g > b + 30; }
-bool Sky(int r, int g, int b) { return b > 180 && b > r + 40 && b > g; }
-bool LabelYellow(int r, int g, int b) { return r > 200 && g > 160 && b < 90; }
-bool BarGreen(int r, int g, int b) { return g > 150 && r < 90 && b < 110; }
-bool ButtonBlue(int r, int g, int b) { return b > 200 && r < 80 && g > 80 && g < 150; }
-
 TEST_F(DesktopFixture, DemoSceneRendersToAPngThatShowsTheRoadTheCarAndTheUi) {
     engine::SceneManager::AddToBuild("Demo", engine::BuildDemoScene);
-    const auto pixels = Screenshot("desktop_demo", 5);
-    const Region regions[] = {
-        {"road, left lane beside the button", 30, 880, 150, 950, Asphalt, 0.9, 1},
-        {"road, right lane beside the car", 380, 760, 440, 800, Asphalt, 0.9, 1},
-        {"car body", 210, 680, 330, 710, CarRed, 0.9, 1},
-        {"grass left of the road", 10, 300, 60, 360, Grass, 0.9, 1},
-        {"sky", 20, 20, 520, 50, Sky, 0.9, 1},
-        {"label, the yellow words", 90, 72, 290, 112, LabelYellow, 0.25, 1},
-        {"label, the white word drawn in its own colour", 310, 72, 450, 112, LabelYellow, 0, 0},
-        {"bar, the filled part", 80, 158, 320, 178, BarGreen, 0.9, 1},
-        {"bar, past its fill amount", 340, 158, 460, 178, BarGreen, 0, 0},
-        {"button", 172, 856, 212, 908, ButtonBlue, 0.9, 1},
-    };
-    ExpectRegions(pixels, regions);
+    ExpectRegions(Screenshot("desktop_demo", 5), DemoPictureRegions());
 }
 
 // Without a screenshot the host runs its live loop (display clock, sound on, which may find
