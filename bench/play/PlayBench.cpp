@@ -3,7 +3,8 @@
 // counted (malloc included, so Bullet and SQLite count), then sorted by kind:
 //   driving  a level runs, the car was not hit and no screen changed (target: 0 allocations);
 //   hit      the car's contact channel reported a hit (target: at most 10 allocations);
-//   screen   a level signal was raised (a screen opens or closes) or a scene load ran;
+//   screen   a level signal was raised (a screen opens or closes), a scene load ran, or a
+//            checkpoint was reached (the in-game screen shows its notice);
 //   other    menus and result screens standing still.
 // For each kind: frames, p50, p99 and worst frame time, allocations per frame (mean, worst).
 // BM_Memory plays many levels and reports the resident memory at a quarter of them and at the
@@ -63,6 +64,7 @@ struct Watcher {
         ++levelsFinished;
     }
     void OnContact(game::ContactDamageData) { hit = true; }
+    void OnCheckPoint(game::CheckPointData) { signalled = true; }
     void End() {
         signalled = true;
         driving = false;
@@ -83,8 +85,10 @@ struct Watcher {
             Hook(s->OnLevelFail.Get(), &Watcher::OnFail, on);
             Hook(s->OnLevelFinish.Get(), &Watcher::OnFinish, on);
         }
-        if (auto* c = engine::Resources::Load<game::CarSignals>("Car Signals"))
+        if (auto* c = engine::Resources::Load<game::CarSignals>("Car Signals")) {
             Hook(c->contactSignal.Get(), &Watcher::OnContact, on);
+            Hook(c->checkPointSignal.Get(), &Watcher::OnCheckPoint, on);
+        }
     }
 };
 

@@ -28,10 +28,10 @@ void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
     activeSelf_ = value;
     if (!scene_) return;
-    std::vector<Component*> enabling, disabling;
-    UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true, enabling, disabling);
-    if (!disabling.empty()) World::Deactivate(disabling);
-    if (!enabling.empty()) World::Activate(enabling);
+    World::ScopedHookLists lists;
+    UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true, lists->enabling, lists->disabling);
+    if (!lists->disabling.empty()) World::Deactivate(lists->disabling);
+    if (!lists->enabling.empty()) World::Activate(lists->enabling);
 }
 
 void GameObject::UpdateActiveInHierarchy(bool parentActive, std::vector<Component*>& enabling,
@@ -56,8 +56,9 @@ Component& GameObject::Attach(std::unique_ptr<Component> c) {
     c->sequence_ = World::NextSequence();
     components_.push_back(std::move(c));
     if (activeInHierarchy_) {
-        std::vector<Component*> one{&ref};
-        World::Activate(one);
+        World::ScopedHookLists lists;
+        lists->enabling.push_back(&ref);
+        World::Activate(lists->enabling);
     }
     return ref;
 }

@@ -41,6 +41,27 @@ State& S() {
     return *s;
 }
 
+// Small lists (the usual activation, a frame's new components) are sorted by insertion, in
+// place; only long ones (a whole scene) take std::stable_sort and its buffer.
+template <class T, class Less>
+void StableSort(std::vector<T>& v, Less less) {
+    if (v.size() > 64) {
+        std::stable_sort(v.begin(), v.end(), less);
+        return;
+    }
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        T item = v[i];
+        std::size_t j = i;
+        for (; j > 0 && less(item, v[j - 1]); --j) v[j] = v[j - 1];
+        v[j] = item;
+    }
+}
+
+std::vector<std::unique_ptr<World::HookLists>>& FreeHookLists() {
+    static auto* free = new std::vector<std::unique_ptr<World::HookLists>>;
+    return *free;
+}
+
 bool Before(const Component* a, const Component* b) {
     int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
     return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
@@ -100,6 +121,23 @@ void DestroyHooks(GameObject& g) {
 }  // namespace
 
 std::uint64_t World::NextSequence() { return ++S().sequence; }
+
+World::ScopedHookLists::ScopedHookLists() {
+    auto& free = FreeHookLists();
+    if (free.empty()) {
+        lists_ = new HookLists;
+    } else {
+        lists_ = free.back().release();
+        free.pop_back();
+    }
+}
+
+World::ScopedHookLists::~ScopedHookLists() {
+    lists_->enabling.clear();
+    lists_->disabling.clear();
+    lists_->refs.clear();
+    FreeHookLists().emplace_back(lists_);
+}
 
 Scene& World::CreateScene(std::string name, int buildIndex) {
     S().scenes.push_back(std::make_unique<Scene>(std::move(name), buildIndex));
@@ -212,11 +250,11 @@ GameObject& World::Adopt(std::unique_ptr<GameObject> object, Transform* parent, 
         scene->roots_.push_back(std::move(object));
     }
     WorldAccess::SetSceneRecursive(g, scene);
-    std::vector<Component*> enabling, disabling;
+    ScopedHookLists lists;
     bool parentActive = parent ? parent->gameObject().activeInHierarchy() : scene != nullptr;
-    g.UpdateActiveInHierarchy(parentActive, enabling, disabling);
-    if (!disabling.empty()) Deactivate(disabling);
-    if (!enabling.empty()) Activate(enabling);
+    g.UpdateActiveInHierarchy(parentActive, lists->enabling, lists->disabling);
+    if (!lists->disabling.empty()) Deactivate(lists->disabling);
+    if (!lists->enabling.empty()) Activate(lists->enabling);
     return g;
 }
 
@@ -236,12 +274,10 @@ std::unique_ptr<GameObject> World::Detach(GameObject& g) {
 }
 
 void World::Activate(std::vector<Component*>& enabling) {
-    std::stable_sort(enabling.begin(), enabling.end(), [](const Component* a, const Component* b) {
-        return a->ExecutionOrder() < b->ExecutionOrder();
-    });
+    StableSort(enabling, [](const Component* a, const Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); });
     // Hooks may destroy or deactivate what follows; re-check each one before calling it.
-    std::vector<RefBase> refs;
-    refs.reserve(enabling.size());
+    ScopedHookLists lists;
+    std::vector<RefBase>& refs = lists->refs;
     for (Component* c : enabling) refs.emplace_back(c);
     for (auto& r : refs) {
         auto* c = dynamic_cast<Component*>(r.GetObject());
@@ -256,8 +292,8 @@ void World::Activate(std::vector<Component*>& enabling) {
 }
 
 void World::Deactivate(std::vector<Component*>& disabling) {
-    std::vector<RefBase> refs;
-    refs.reserve(disabling.size());
+    ScopedHookLists lists;
+    std::vector<RefBase>& refs = lists->refs;
     for (Component* c : disabling) refs.emplace_back(c);
     for (auto& r : refs)
         if (auto* c = dynamic_cast<Component*>(r.GetObject()); c && c->enableCalled_) DisableComponent(*c);
@@ -303,7 +339,7 @@ void World::RunStarts() {
     for (int round = 0; round < 16 && !s.pendingStart.empty(); ++round) {
         s.startBatch.swap(s.pendingStart);
         s.pendingStart.clear();
-        std::stable_sort(s.startBatch.begin(), s.startBatch.end(), Before);
+        StableSort(s.startBatch, Before);
         for (std::size_t i = 0; i < s.startBatch.size(); ++i) {
             Component* c = s.startBatch[i];
             if (!c) continue;
@@ -360,14 +396,14 @@ void World::FlushDestroys() {
 void World::DestroyImmediate(Object* object) {
     if (!object || !object->IsAlive()) return;
     if (auto* g = dynamic_cast<GameObject*>(object)) {
-        std::vector<Component*> enabling, disabling;
         if (g->scene()) {
             // Deactivate the subtree (OnDisable), then OnDestroy, then free it.
+            ScopedHookLists lists;
             bool wasSelf = g->activeSelf_;
             g->activeSelf_ = false;
-            g->UpdateActiveInHierarchy(false, enabling, disabling);
+            g->UpdateActiveInHierarchy(false, lists->enabling, lists->disabling);
             g->activeSelf_ = wasSelf;
-            Deactivate(disabling);
+            Deactivate(lists->disabling);
         }
         if (!g->IsAlive()) return;
         DestroyHooks(*g);

@@ -73,6 +73,25 @@ public:
     // Back to an empty world (tests and a fresh launch).
     static void Reset();
 
+    // The lists one activation change collects. Changes nest (an OnEnable may activate
+    // another object), so each takes its own lists from a pool and hands them back when it
+    // ends: once play has warmed up, activating and deactivating allocate nothing.
+    struct HookLists {
+        std::vector<Component*> enabling, disabling;
+        std::vector<RefBase> refs;
+    };
+    class ScopedHookLists {
+    public:
+        ScopedHookLists();
+        ~ScopedHookLists();
+        ScopedHookLists(const ScopedHookLists&) = delete;
+        ScopedHookLists& operator=(const ScopedHookLists&) = delete;
+        HookLists* operator->() const { return lists_; }
+
+    private:
+        HookLists* lists_;
+    };
+
     // Hook calls used by GameObject: activation runs Awake/OnEnable in execution order.
     static void Activate(std::vector<Component*>& enabling);
     static void Deactivate(std::vector<Component*>& disabling);

@@ -21,6 +21,10 @@ inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q
 
 std::uint64_t NextTagId();
 
+// Bullet allocates from BulletMemory.cpp's free lists, installed before main(); referring to
+// this keeps that file in every program that steps physics.
+bool BulletMemoryInstalled();
+
 // What a Bullet collision object stands for (its user pointer).
 struct ObjectTag {
     // Unique for the process, given in creation order: pairs and their events are ordered by

@@ -96,7 +96,11 @@ struct WorldState {
     std::vector<PairKey> touching;  // sorted: pairs in contact after the last step
     std::vector<PairKey> nowTouching;
     std::vector<PairEntry> entries;
+    // The step's events are the first eventCount slots; slots are reused from step to step,
+    // so their contact lists keep their storage.
     std::vector<PendingEvent> events;
+    std::size_t eventCount = 0;
+    std::vector<Ref<Component>> dispatchTargets;
     struct Write {
         int depth;
         std::size_t index;  // place in `bodies`: keeps the order of bodies at one depth
@@ -123,7 +127,7 @@ struct WorldState {
 
 WorldState& W() {
     // Never destroyed: components may outlive static destruction order at process exit.
-    static WorldState* w = new WorldState();
+    static WorldState* w = BulletMemoryInstalled() ? new WorldState() : nullptr;
     return *w;
 }
 
@@ -765,17 +769,16 @@ void QueueEvents(PendingEvent::Kind kind, const PairKey& key, const PairEntry* f
     if (!ta || !tb) return;
     bool trigger = ta->trigger || tb->trigger;
     const btCollisionObject* sides[2] = {key.a, key.b};
+    if (trigger && kind != PendingEvent::Enter) return;  // a trigger reports entries only
     for (int s = 0; s < 2; ++s) {
         const btCollisionObject* self = sides[s];
         const btCollisionObject* other = sides[1 - s];
-        PendingEvent ev{kind, TargetOf(*(s == 0 ? ta : tb)), {}, {}};
+        if (w.eventCount == w.events.size()) w.events.emplace_back();
+        PendingEvent& ev = w.events[w.eventCount++];
+        ev.kind = trigger ? PendingEvent::Trigger : kind;
+        ev.target = TargetOf(*(s == 0 ? ta : tb));
         FillRecord(ev.collision, self, other, first, last, wasTouching);
-        if (trigger) {
-            if (kind != PendingEvent::Enter) continue;
-            ev.kind = PendingEvent::Trigger;
-            ev.other = ev.collision.collider;
-        }
-        w.events.push_back(std::move(ev));
+        ev.other = trigger ? ev.collision.collider : nullptr;
     }
 }
 
@@ -803,7 +806,7 @@ void CollectContacts() {
     for (const PairEntry& e : w.entries)
         if (w.nowTouching.empty() || !(w.nowTouching.back() == e.key)) w.nowTouching.push_back(e.key);
 
-    w.events.clear();
+    w.eventCount = 0;
     // Begins, in manifold-key order, with the contacts of the step.
     for (std::size_t i = 0; i < w.entries.size();) {
         std::size_t j = i;
@@ -821,11 +824,12 @@ void CollectContacts() {
 
 void DispatchEvents() {
     WorldState& w = W();
-    // Handlers may add or destroy objects (and so queue nothing new here): work on a copy.
-    std::vector<PendingEvent> events;
-    events.swap(w.events);
-    std::vector<Ref<Component>> targets;
-    for (PendingEvent& ev : events) {
+    // Handlers may add or destroy objects but queue no events (only the step does), so the
+    // slots are read in place; each target's components are held by handle, as a handler may
+    // destroy any of them.
+    std::vector<Ref<Component>>& targets = w.dispatchTargets;
+    for (std::size_t i = 0; i < w.eventCount; ++i) {
+        const PendingEvent& ev = w.events[i];
         GameObject* g = ev.target.Get();
         if (!g || !g->activeInHierarchy()) continue;
         targets.clear();
@@ -846,8 +850,8 @@ void DispatchEvents() {
             }
         }
     }
-    events.clear();
-    if (w.events.empty()) w.events.swap(events);  // keep the storage
+    targets.clear();
+    w.eventCount = 0;
 }
 
 }  // namespace

@@ -79,6 +79,9 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::Spawn() {
     if (static_cast<int>(particles_.size()) >= maxParticles) return;
+    // Room for the most it may hold at once, taken at the first particle: emitting later
+    // allocates nothing.
+    if (particles_.capacity() == 0) particles_.reserve(static_cast<std::size_t>(std::min(maxParticles, 4096)));
     const Transform& t = transform();
     // A direction inside the cone: tilt the axis by a random angle up to the spread, about
     // a random perpendicular.

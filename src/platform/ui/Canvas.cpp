@@ -68,10 +68,16 @@ std::vector<Canvas*> Canvas::RootCanvases() {
 
 void Canvas::RootCanvases(std::vector<Canvas*>& out) {
     out.clear();
-    for (const Ref<Canvas>& r : Enabled())
-        if (Canvas* c = r.Get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+    // Each one goes after those of lower or equal order (enabling order breaks ties). Placed
+    // as it comes, in the reused buffer: no sort buffer in a walk that runs every frame.
+    for (const Ref<Canvas>& r : Enabled()) {
+        Canvas* c = r.Get();
+        if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
+        auto at = std::upper_bound(out.begin(), out.end(), c, [](const Canvas* a, const Canvas* b) {
+            return a->sortingOrder() < b->sortingOrder();
+        });
+        out.insert(at, c);
+    }
 }
 
 }  // namespace engine

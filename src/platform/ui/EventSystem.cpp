@@ -62,7 +62,9 @@ EventSystem* EventSystem::current() {
 
 GameObject* EventSystem::RaycastTopmost(Vector2 screenPoint) {
     GameObject* hit = nullptr;
-    for (Canvas* canvas : Canvas::RootCanvases()) {
+    static std::vector<Canvas*> canvases;  // reused: the pointer-over-UI test may run every frame
+    Canvas::RootCanvases(canvases);
+    for (Canvas* canvas : canvases) {
         canvas->gameObject().Walk(false, [&](const GameObject& g) {
             if (TakesHits(g, screenPoint)) hit = &g.transform().gameObject();
             return true;

@@ -26,13 +26,14 @@ void GridLayoutGroup::SetConstraint(Constraint c, int count) {
 void GridLayoutGroup::SetLayout() {
     RectTransform* self = GetComponent<RectTransform>();
     if (!self) return;
-    std::vector<RectTransform*> cells;
+    // The cells: the active children with a rect transform, in order. Counted, then placed in
+    // a second pass: the layout runs every frame and needs no list of them.
+    auto cellOf = [](const GameObject& child) { return child.activeSelf() ? child.GetComponent<RectTransform>() : nullptr; };
+    int n = 0;
     for (auto& child : gameObject().children())
-        if (child->activeSelf())
-            if (RectTransform* rt = child->GetComponent<RectTransform>()) cells.push_back(rt);
-    if (cells.empty()) return;
+        if (cellOf(*child)) ++n;
+    if (n == 0) return;
 
-    const int n = static_cast<int>(cells.size());
     const Rect area = self->rect();
     const float width = area.width - static_cast<float>(padding_.left + padding_.right);
     const float height = area.height - static_cast<float>(padding_.top + padding_.bottom);
@@ -62,8 +63,11 @@ void GridLayoutGroup::SetLayout() {
     const float startX = static_cast<float>(padding_.left) + (width - usedW) * alignX;
     const float startY = static_cast<float>(padding_.top) + (height - usedH) * alignY;
 
-    for (int i = 0; i < n; ++i) {
-        RectTransform& rt = *cells[static_cast<std::size_t>(i)];
+    int i = 0;
+    for (auto& child : gameObject().children()) {
+        RectTransform* cell = cellOf(*child);
+        if (!cell) continue;
+        RectTransform& rt = *cell;
         const int col = i % columns, row = i / columns;
         const float left = startX + static_cast<float>(col) * (cellSize_.x + spacing_.x);
         const float top = startY + static_cast<float>(row) * (cellSize_.y + spacing_.y);
@@ -72,6 +76,7 @@ void GridLayoutGroup::SetLayout() {
         rt.SetAnchorMax({0, 1});
         rt.SetSizeDelta(cellSize_);
         rt.SetAnchoredPosition({left + rt.pivot().x * cellSize_.x, -(top + (1.0f - rt.pivot().y) * cellSize_.y)});
+        ++i;
     }
 }
 
