@@ -29,8 +29,8 @@ endfunction()
 # The data folders' names have one length, so the paths themselves move nothing.
 play(plain)
 # Under AddressSanitizer the preloaded library comes before the sanitizer's runtime, which it
-# would refuse by default.
-set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:verify_asan_link_order=0")
+# would refuse by default; the library keeps its holes on purpose, which the leak check would report.
+set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:verify_asan_link_order=0:detect_leaks=0")
 set(ENV{LD_PRELOAD} "${SHUFFLE}")
 set(ENV{HEAP_SHUFFLE_SEED} 1)
 play(holes)
