@@ -9,6 +9,31 @@ void Transform::Fields(FieldVisitor& v) {
     Field(v, "localPosition", localPosition_);
     Field(v, "localRotation", localRotation_);
     Field(v, "localScale", localScale_);
+    MarkWorldDirty();  // a reading visitor wrote the local values
+}
+
+void Transform::MarkWorldDirty() {
+    if (worldDirty_) return;
+    worldDirty_ = inverseDirty_ = true;
+    if (GameObject* g = owner())
+        for (auto& child : g->children()) child->transform().MarkWorldDirty();
+}
+
+void Transform::UpdateWorld() const {
+    if (!worldDirty_) return;
+    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    if (Transform* p = parent()) {
+        p->UpdateWorld();
+        localToWorld_ = p->localToWorld_ * local;
+        worldPosition_ = p->localToWorld_.MultiplyPoint(localPosition_);
+        worldRotation_ = (p->worldRotation_ * localRotation_).Normalized();
+    } else {
+        localToWorld_ = local;
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+    }
+    worldDirty_ = false;
+    inverseDirty_ = true;
 }
 
 Transform* Transform::parent() const {
@@ -23,19 +48,34 @@ Transform& Transform::root() {
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
-    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-    if (Transform* p = parent()) return p->localToWorldMatrix() * local;
-    return local;
+    UpdateWorld();
+    return localToWorld_;
 }
 
+Matrix4x4 Transform::worldToLocalMatrix() const {
+    UpdateWorld();
+    if (inverseDirty_) {
+        worldToLocal_ = localToWorld_.InverseAffine();
+        inverseDirty_ = false;
+    }
+    return worldToLocal_;
+}
+
+Vector3 Transform::TransformPoint(Vector3 p) const {
+    UpdateWorld();
+    return localToWorld_.MultiplyPoint(p);
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint(p); }
+
 Vector3 Transform::position() const {
-    if (Transform* p = parent()) return p->TransformPoint(localPosition_);
-    return localPosition_;
+    UpdateWorld();
+    return worldPosition_;
 }
 
 Quaternion Transform::rotation() const {
-    if (Transform* p = parent()) return (p->rotation() * localRotation_).Normalized();
-    return localRotation_;
+    UpdateWorld();
+    return worldRotation_;
 }
 
 Vector3 Transform::lossyScale() const {
@@ -47,11 +87,13 @@ Vector3 Transform::lossyScale() const {
 void Transform::SetPosition(Vector3 p) {
     if (Transform* par = parent()) localPosition_ = par->InverseTransformPoint(p);
     else localPosition_ = p;
+    MarkWorldDirty();
 }
 
 void Transform::SetRotation(Quaternion q) {
     if (Transform* par = parent()) localRotation_ = (Quaternion::Inverse(par->rotation()) * q).Normalized();
     else localRotation_ = q.Normalized();
+    MarkWorldDirty();
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {

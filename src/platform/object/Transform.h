@@ -1,5 +1,6 @@
 // Transform: a game object's pose in its parent's space (position, rotation, scale) and
-// the hierarchy it lives in. World values are derived from the parent chain on demand.
+// the hierarchy it lives in. World values are derived from the parent chain and kept until a
+// local value of this object or of an ancestor changes, or the object changes parent.
 #pragma once
 
 #include <string_view>
@@ -16,11 +17,23 @@ public:
     Vector3 localPosition() const { return localPosition_; }
     Quaternion localRotation() const { return localRotation_; }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
-    void SetLocalRotation(Quaternion q) { localRotation_ = q.Normalized(); }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        MarkWorldDirty();
+    }
+    void SetLocalRotation(Quaternion q) {
+        localRotation_ = q.Normalized();
+        MarkWorldDirty();
+    }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        MarkWorldDirty();
+    }
     Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+    void SetLocalEulerAngles(Vector3 e) {
+        localRotation_ = Quaternion::Euler(e);
+        MarkWorldDirty();
+    }
 
     Vector3 position() const;
     Quaternion rotation() const;
@@ -37,12 +50,15 @@ public:
     // Turns the object so that its forward axis points along `f` (world up kept).
     void SetForward(Vector3 f) { SetRotation(Quaternion::LookRotation(f, Vector3::up())); }
     // Rotates about the object's own axes by Euler angles (degrees).
-    void Rotate(Vector3 eulerDegrees) { localRotation_ = (localRotation_ * Quaternion::Euler(eulerDegrees)).Normalized(); }
+    void Rotate(Vector3 eulerDegrees) {
+        localRotation_ = (localRotation_ * Quaternion::Euler(eulerDegrees)).Normalized();
+        MarkWorldDirty();
+    }
 
     Matrix4x4 localToWorldMatrix() const;
-    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().InverseAffine(); }
-    Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint(p); }
-    Vector3 InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint(p); }
+    Matrix4x4 worldToLocalMatrix() const;
+    Vector3 TransformPoint(Vector3 p) const;
+    Vector3 InverseTransformPoint(Vector3 p) const;
     Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
     Vector3 InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(rotation()) * d; }
 
@@ -56,10 +72,26 @@ public:
     Transform* Find(std::string_view name) const;  // direct child by name, or "a/b" path
     bool IsChildOf(const Transform& ancestor) const;  // true for itself too
 
+    // Engine use: the world values of this object and its descendants are out of date (a
+    // local value changed, or the object was placed under another parent).
+    void MarkWorldDirty();
+
 private:
+    void UpdateWorld() const;
+
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
+
+    // The world values, computed exactly as the walk up the parents would (same operations,
+    // same order), and kept while clean. A dirty transform's descendants are dirty too, so
+    // marking stops at the first one already dirty.
+    mutable bool worldDirty_ = true;
+    mutable bool inverseDirty_ = true;
+    mutable Vector3 worldPosition_;
+    mutable Quaternion worldRotation_;
+    mutable Matrix4x4 localToWorld_;
+    mutable Matrix4x4 worldToLocal_;
 };
 
 }  // namespace engine

@@ -229,6 +229,7 @@ void World::PopulateScene(Scene& scene, std::vector<std::unique_ptr<GameObject>>
     std::vector<GameObject*> placed;
     for (auto& r : roots) {
         r->parent_ = nullptr;
+        r->transform().MarkWorldDirty();
         WorldAccess::SetSceneRecursive(*r, &scene);
         placed.push_back(r.get());
         scene.roots_.push_back(std::move(r));
@@ -249,6 +250,7 @@ GameObject& World::Adopt(std::unique_ptr<GameObject> object, Transform* parent, 
         g.parent_ = nullptr;
         scene->roots_.push_back(std::move(object));
     }
+    g.transform().MarkWorldDirty();
     WorldAccess::SetSceneRecursive(g, scene);
     ScopedHookLists lists;
     bool parentActive = parent ? parent->gameObject().activeInHierarchy() : scene != nullptr;
@@ -268,6 +270,7 @@ std::unique_ptr<GameObject> World::Detach(GameObject& g) {
             std::unique_ptr<GameObject> out = std::move(*it);
             owner->erase(it);
             g.parent_ = nullptr;
+            g.transform().MarkWorldDirty();
             return out;
         }
     throw InvalidOperationException("'" + g.name() + "' is missing from its owner");

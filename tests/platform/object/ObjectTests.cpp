@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "HookRecorder.h"
 #include "support/EngineFixture.h"
 
@@ -185,6 +190,66 @@ TEST_F(ObjectTest, TransformPointsRoundTripThroughScaledParents) {
     c.transform().SetParent(nullptr);
     EXPECT_NEAR(c.transform().position().x, 3, 1e-5);
     EXPECT_NEAR(c.transform().lossyScale().x, 2, 1e-5);
+}
+
+// The world values as the walk up the parents gives them, computed afresh: what the kept
+// world values must equal, bit for bit, after any change of the hierarchy.
+struct WorldPose {
+    Matrix4x4 matrix;
+    Vector3 position;
+    Quaternion rotation;
+};
+WorldPose Walk(const Transform& t) {
+    const Matrix4x4 local = Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+    Transform* p = t.parent();
+    if (!p) return {local, t.localPosition(), t.localRotation()};
+    const WorldPose up = Walk(*p);
+    return {up.matrix * local, up.matrix.MultiplyPoint(t.localPosition()), (up.rotation * t.localRotation()).Normalized()};
+}
+
+TEST_F(ObjectTest, KeptWorldPosesFollowEveryChangeOfTheirAncestors) {
+    GameObject& a = GameObject::Create("a");
+    GameObject& b = GameObject::Create("b", &a.transform());
+    GameObject& c = GameObject::Create("c", &b.transform());
+    GameObject& other = GameObject::Create("other");
+    other.transform().SetPosition({-4, 1, 2});
+    other.transform().SetLocalScale({1, 3, 1});
+    c.transform().SetLocalPosition({0.5f, 0, 1});
+    b.transform().SetLocalPosition({0, 1, 0});
+    const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"move the root", [&] { a.transform().SetPosition({1, 2, 3}); }},
+        {"turn the middle", [&] { b.transform().SetLocalRotation(Quaternion::Euler(10, 80, -5)); }},
+        {"scale the root", [&] { a.transform().SetLocalScale({2, 0.5f, 2}); }},
+        {"rotate the root by Euler angles", [&] { a.transform().Rotate({0, 33, 0}); }},
+        {"set the leaf's world pose", [&] { c.transform().SetPositionAndRotation({7, 0, -2}, Quaternion::Euler(0, 0, 45)); }},
+        {"move the middle under another root, keeping its world pose",
+         [&] { b.transform().SetParent(&other.transform()); }},
+        {"move the new root", [&] { other.transform().SetLocalEulerAngles({0, -90, 0}); }},
+        {"move the middle back without keeping its pose", [&] { b.transform().SetParent(&a.transform(), false); }},
+        {"make the middle a root", [&] { b.transform().SetParent(nullptr); }},
+    };
+    for (const auto& [what, step] : steps) {
+        // Read everything first, so the values are kept before the change.
+        for (GameObject* g : {&a, &b, &c, &other}) (void)g->transform().position();
+        step();
+        for (GameObject* g : {&a, &b, &c, &other}) {
+            const Transform& t = g->transform();
+            const WorldPose want = Walk(t);
+            const Vector3 p = t.position();
+            const Quaternion q = t.rotation();
+            EXPECT_TRUE(p.x == want.position.x && p.y == want.position.y && p.z == want.position.z)
+                << what << ": position of " << g->name();
+            EXPECT_TRUE(q.x == want.rotation.x && q.y == want.rotation.y && q.z == want.rotation.z && q.w == want.rotation.w)
+                << what << ": rotation of " << g->name();
+            const Vector3 probe{0.25f, -1.5f, 3};
+            const Vector3 moved = t.TransformPoint(probe), wantMoved = want.matrix.MultiplyPoint(probe);
+            EXPECT_TRUE(moved.x == wantMoved.x && moved.y == wantMoved.y && moved.z == wantMoved.z)
+                << what << ": points through " << g->name();
+            const Vector3 back = t.InverseTransformPoint(moved), wantBack = want.matrix.InverseAffine().MultiplyPoint(moved);
+            EXPECT_TRUE(back.x == wantBack.x && back.y == wantBack.y && back.z == wantBack.z)
+                << what << ": points back through " << g->name();
+        }
+    }
 }
 
 TEST_F(ObjectTest, KeptObjectsSurviveUnloadingTheirScene) {
