@@ -105,8 +105,9 @@ struct Play {
     app::AutoplaySummary summary;
 };
 
-// Loads the game once per process, as the host does, and plays `levels` levels.
-Play PlayLevels(int levels) {
+// Loads the game once per process, as the host does, and plays `levels` levels. Frame
+// records are kept only when asked (their own memory would show in the resident figure).
+Play PlayLevels(int levels, bool recordFrames) {
     static bool loaded = false;
     if (!loaded) {
         engine::AudioQueue::SetEnabled(false);
@@ -122,7 +123,8 @@ Play PlayLevels(int levels) {
         loaded = true;
     }
     Play play;
-    for (auto& list : play.frames) list.reserve(static_cast<std::size_t>(levels) * 3000);
+    if (recordFrames)
+        for (auto& list : play.frames) list.reserve(static_cast<std::size_t>(levels) * 3000);
     play.residentAtLevel.reserve(static_cast<std::size_t>(levels) + 1);
     Watcher watcher;
     watcher.Listen(true);
@@ -145,7 +147,7 @@ Play PlayLevels(int levels) {
         if (watcher.signalled || loading || engine::SceneManager::HasPendingLoads()) kind = kScreen;
         else if (watcher.hit) kind = kHit;
         else if (watcher.driving) kind = kDriving;
-        play.frames[kind].push_back({ms, allocations});
+        if (recordFrames) play.frames[kind].push_back({ms, allocations});
         if (static_cast<int>(play.residentAtLevel.size()) < watcher.levelsFinished)
             play.residentAtLevel.push_back(ResidentKilobytes());
     };
@@ -194,14 +196,14 @@ void Report(benchmark::State& state, const Play& play) {
 
 void BM_RealPlay(benchmark::State& state) {
     Play play;
-    for (auto _ : state) play = PlayLevels(static_cast<int>(state.range(0)));
+    for (auto _ : state) play = PlayLevels(static_cast<int>(state.range(0)), true);
     Report(state, play);
 }
 BENCHMARK(BM_RealPlay)->ArgName("levels")->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_Memory(benchmark::State& state) {
     Play play;
-    for (auto _ : state) play = PlayLevels(static_cast<int>(state.range(0)));
+    for (auto _ : state) play = PlayLevels(static_cast<int>(state.range(0)), false);
     const auto& rss = play.residentAtLevel;
     if (rss.size() < 4) return;
     const std::size_t quarter = rss.size() / 4;

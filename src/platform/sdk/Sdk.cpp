@@ -59,6 +59,14 @@ void Sdk::Install(SdkSettings settings) {
     NativeEventStream::Register();
     Engine::RemoveStages(&kStageOwner);
     Engine::AddStage(FrameStage::Input, &kStageOwner, [](float) { Update(); });
+    // A named journal file receives every entry as it happens: memory keeps only the latest.
+    if (!S().settings.journalFile.empty()) {
+        try {
+            S().journal.StreamTo(S().settings.journalFile);
+        } catch (const std::exception& e) {
+            Log::Exception("SDK journal", e);
+        }
+    }
 }
 
 void Sdk::Reset() {
@@ -72,6 +80,10 @@ SdkSettings& Sdk::Settings() { return S().settings; }
 SdkJournal& Sdk::Journal() { return S().journal; }
 
 bool Sdk::WriteJournal() {
+    if (S().journal.streaming()) {
+        S().journal.Flush();
+        return true;
+    }
     if (S().settings.journalFile.empty()) return false;
     S().journal.WriteToFile(S().settings.journalFile);
     return true;

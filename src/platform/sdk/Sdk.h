@@ -27,8 +27,9 @@ public:
 
     static SdkSettings& Settings();
     static SdkJournal& Journal();
-    // Writes the journal to Settings().journalFile when one is named (hosts call it at
-    // shutdown); false when none is named. StorageException when it cannot be written.
+    // Makes the journal file complete (hosts call it at shutdown): flushes the file named at
+    // Install, which has received every entry, or writes the kept entries to a file named
+    // since; false when none is named. StorageException when it cannot be written.
     static bool WriteJournal();
 
     // Runs `fn` in the delivery stage `frames` frames from now (at least the next frame).

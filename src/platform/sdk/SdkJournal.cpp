@@ -13,8 +13,43 @@ std::string JournalEntry::Line() const {
     return line;
 }
 
+struct SdkJournal::Stream {
+    std::string path;
+    std::ofstream out;
+};
+
+SdkJournal::SdkJournal() = default;
+SdkJournal::~SdkJournal() = default;
+
 void SdkJournal::Add(std::string_view sdk, JournalKind kind, std::string_view name, std::string detail) {
+    // Past twice the kept count, the older half goes: the vector keeps its order and its
+    // storage, and each entry is moved at most once per drop.
+    if (entries_.size() >= 2 * kKept)
+        entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(entries_.size() - kKept));
     entries_.push_back({Time::frameCount(), std::string(sdk), kind, std::string(name), std::move(detail)});
+    if (stream_) stream_->out << entries_.back().Line() << '\n';
+}
+
+void SdkJournal::Clear() {
+    entries_.clear();
+    stream_.reset();
+}
+
+void SdkJournal::StreamTo(const std::string& path) {
+    auto stream = std::make_unique<Stream>();
+    stream->path = path;
+    stream->out.open(path, std::ios::trunc);
+    if (!stream->out) throw StorageException("Cannot write the SDK journal to '" + path + "'");
+    for (const auto& e : entries_) stream->out << e.Line() << '\n';
+    stream_ = std::move(stream);
+}
+
+bool SdkJournal::streaming() const { return stream_ != nullptr; }
+
+void SdkJournal::Flush() {
+    if (!stream_) return;
+    stream_->out.flush();
+    if (!stream_->out) throw StorageException("Writing the SDK journal to '" + stream_->path + "' failed");
 }
 
 std::vector<JournalEntry> SdkJournal::Named(std::string_view name) const {

@@ -1,9 +1,13 @@
 // The record of every call the game makes on an SDK stand-in and every callback a stand-in
-// delivers, in the order they happened. Tests read it; a host can write it to a file.
+// delivers, in the order they happened. Tests read it; a host streams it to a file. Memory
+// keeps the latest entries only (at least kKept, fewer than twice that), so a run of any
+// length holds a bounded journal; the streamed file has them all.
 // Secrets (the mediation SDK key, the attribution app token) never reach it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +28,13 @@ struct JournalEntry {
 
 class SdkJournal {
 public:
+    static constexpr std::size_t kKept = 1024;
+
+    SdkJournal();
+    ~SdkJournal();
+    SdkJournal(const SdkJournal&) = delete;
+    SdkJournal& operator=(const SdkJournal&) = delete;
+
     void Add(std::string_view sdk, JournalKind kind, std::string_view name, std::string detail = {});
     const std::vector<JournalEntry>& Entries() const { return entries_; }
     // Entries with this name, in order.
@@ -31,12 +42,21 @@ public:
     int Count(std::string_view name) const;
     // The names in order, one per entry (compact for order checks in tests).
     std::vector<std::string> Names() const;
-    void Clear() { entries_.clear(); }
-    // One Line() per entry; StorageException when the file cannot be written.
+    // Drops the kept entries and stops streaming.
+    void Clear();
+    // One Line() per kept entry; StorageException when the file cannot be written.
     void WriteToFile(const std::string& path) const;
+    // From now on every entry is also written to this file (emptied first) as it is added.
+    // StorageException when it cannot be opened.
+    void StreamTo(const std::string& path);
+    bool streaming() const;
+    // Makes the streamed lines durable so far; StorageException when writing failed.
+    void Flush();
 
 private:
     std::vector<JournalEntry> entries_;
+    struct Stream;
+    std::unique_ptr<Stream> stream_;
 };
 
 }  // namespace engine

@@ -216,6 +216,9 @@ struct KeyValueStore::Impl {
             const std::string mode = QueryOpen(db, "PRAGMA journal_mode=WAL");
             QueryOpen(db, mode == "wal" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
         }
+        // The store holds a few records: a small page cache, so its memory stays flat however
+        // long the game runs (the default lets it grow to 2 MB as pages are rewritten).
+        QueryOpen(db, "PRAGMA cache_size=-64");
         QueryOpen(db, kSchema);
 
         select = std::make_unique<Statement>(db, kSelect);

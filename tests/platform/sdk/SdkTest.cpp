@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/sdk/AdMediation.h"
 #include "platform/sdk/SdkEvent.h"
@@ -163,6 +165,39 @@ TEST_F(SdkTest, TheJournalIsWrittenToAFileOneLinePerEntry) {
     EXPECT_EQ(text.str(), "0 ads call SetSdkKey (set)\n0 ads call LoadInterstitial adUnitId=unit-1\n");
     std::remove(path.c_str());
     EXPECT_THROW(Journal().WriteToFile("/nonexistent-dir/x/journal.txt"), StorageException);
+}
+
+// A run of any length: the named file gets every entry as it happens, memory only the latest.
+TEST_F(SdkTest, ANamedJournalStreamsEveryEntryWhileMemoryKeepsTheLatest) {
+    const std::string path = ::testing::TempDir() + "sdk-journal-stream.txt";
+    SdkSettings settings;
+    settings.journalFile = path;
+    Sdk::Install(settings);
+    AdMediation::SetSdkKey(Key());
+    const std::size_t calls = 3 * SdkJournal::kKept;
+    for (std::size_t i = 0; i < calls; ++i) AdMediation::LoadInterstitial("unit-" + std::to_string(i));
+    const auto& kept = Sdk::Journal().Entries();
+    EXPECT_GE(kept.size(), SdkJournal::kKept);
+    EXPECT_LT(kept.size(), 2 * SdkJournal::kKept);
+    EXPECT_EQ(kept.back().detail, "adUnitId=unit-" + std::to_string(calls - 1)) << "the latest entries are kept, in order";
+
+    EXPECT_TRUE(Sdk::WriteJournal());
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), calls + 1) << "the key, then every load";
+    EXPECT_EQ(lines.front(), "0 ads call SetSdkKey (set)");
+    EXPECT_EQ(lines[1], "0 ads call LoadInterstitial adUnitId=unit-0");
+    EXPECT_EQ(lines.back(), "0 ads call LoadInterstitial adUnitId=unit-" + std::to_string(calls - 1));
+    std::remove(path.c_str());
+
+    // A file that cannot be opened is logged; the game goes on with the kept entries.
+    settings.journalFile = "/nonexistent-dir/x/journal.txt";
+    Sdk::Install(settings);
+    EXPECT_TRUE(log->Contains("SDK journal")) << "the failure is logged";
+    AdMediation::LoadInterstitial("unit-x");
+    EXPECT_FALSE(Sdk::Journal().streaming());
+    EXPECT_THROW(Sdk::WriteJournal(), StorageException);
 }
 
 }  // namespace
