@@ -110,6 +110,8 @@ int main(int argc, char** argv) {
             app::RegisterLevelTrace();
             if (o.assetsDirs.empty()) o.assetsDirs.push_back(CRASH_ASSETS_DIR);
             for (const auto& dir : o.assetsDirs) engine::Resources::LoadDirectory(dir);
+            // Broken editor data stops the game here, naming the file, before any scene loads.
+            engine::Resources::CheckAll();
             content::AfterAssetsLoaded();
         }
     } catch (const std::exception& e) {

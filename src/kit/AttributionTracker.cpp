@@ -1,5 +1,7 @@
 #include "kit/AttributionTracker.h"
 
+#include <cmath>
+
 #include "kit/FbInstallRefererClass.h"
 #include "kit/JsonUtility.h"
 #include "platform/json/JsonWriter.h"
@@ -11,6 +13,17 @@ namespace {
 void Member(engine::JsonWriter& w, const char* name, const std::string& value) {
     w.Key(name);
     w.String(value);
+}
+
+// The referrer record, or ArgumentException naming what made it unreadable: not one JSON
+// object, nested or sized past the JSON reader's limits, a member of the wrong kind, or a
+// number its field cannot hold (1e385, 2^63).
+FbInstallRefererClass ReadReferrer(const std::string& text) {
+    try {
+        return JsonUtility::FromJson<FbInstallRefererClass>(text);
+    } catch (const engine::Exception& e) {
+        throw engine::ArgumentException(std::string("Unreadable install referrer: ") + e.what());
+    }
 }
 
 }  // namespace
@@ -35,7 +48,7 @@ std::string AttributionTracker::AttributionJson(const engine::AttributionRecord&
     engine::JsonWriter w;
     w.BeginObject();
     if (!a.installReferrer.empty()) {
-        const auto referrer = JsonUtility::FromJson<FbInstallRefererClass>(a.installReferrer);
+        const FbInstallRefererClass referrer = ReadReferrer(a.installReferrer);
         Member(w, "adid", std::to_string(referrer.ad_id));
         Member(w, "network", referrer.publisher_platform == "unknown" ? "off-facebook" : referrer.publisher_platform);
         Member(w, "campaign", referrer.campaign_group_name);
@@ -58,9 +71,10 @@ std::string AttributionTracker::AttributionJson(const engine::AttributionRecord&
         Member(w, "is_instagram", "False");
         Member(w, "ad_objective_name", "");
     }
-    // An absent cost is the plain number 0; a reported one keeps its double text.
+    // An absent cost is the plain number 0; a reported one keeps its double text. A cost that
+    // is no number (NaN, infinite) is taken as absent: the member must stay a JSON number.
     w.Key("cost_amount");
-    if (a.costAmount) w.Double(*a.costAmount);
+    if (a.costAmount && std::isfinite(*a.costAmount)) w.Double(*a.costAmount);
     else w.Int(0);
     Member(w, "cost_currency", a.costCurrency);
     Member(w, "cost_type", a.costType);

@@ -32,8 +32,11 @@ public:
     void AttributionCallback(const engine::AttributionRecord& attribution);
 
     // The attribution as the event's JSON text. Written with the JSON writer: outside texts
-    // are escaped, so a referrer or network name cannot add members. An install-referrer text
-    // that is not valid JSON fails (ArgumentException).
+    // are escaped (bytes that are not UTF-8 replaced), so a referrer or network name cannot
+    // add members and the text is always valid JSON. A null text in the referrer reads as the
+    // empty text. An unreadable install referrer (not one JSON object, past the JSON reader's
+    // limits, a member of the wrong kind, a number its field cannot hold) fails with
+    // ArgumentException, and no event goes out for that attribution.
     static std::string AttributionJson(const engine::AttributionRecord& attribution);
 
     engine::Ref<UserAttributedEvent> attributionEvent;

@@ -1,5 +1,6 @@
 #include "kit/JsonUtility.h"
 
+#include "platform/json/JsonText.h"
 #include "platform/json/JsonWriter.h"
 
 namespace quilo {
@@ -70,8 +71,8 @@ std::string JsonUtility::ToJson(engine::Object& object) {
 void JsonUtility::FromJsonOverwrite(const std::string& json, engine::Object& object) {
     engine::Json parsed;
     try {
-        parsed = engine::Json::parse(json);
-    } catch (const engine::Json::parse_error& e) {
+        parsed = engine::ParseJson(json);
+    } catch (const engine::JsonTextException& e) {
         throw engine::ArgumentException(std::string("JSON parse error: ") + e.what());
     }
     FromJsonOverwrite(parsed, object);

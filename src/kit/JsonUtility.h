@@ -16,8 +16,9 @@ public:
     // {"disabled":false,"frequencyThreshold":30.0,"skipScenes":[],"initialDelay":0.0}
     static std::string ToJson(engine::Object& object);
     // A member named like a field sets it; fields without a member keep their values;
-    // members without a field are ignored. Not valid JSON: ArgumentException; a member of the
-    // wrong kind for its field: AssetException naming it.
+    // members without a field are ignored. Not valid JSON (or nested or sized past the JSON
+    // reader's limits, or a number past a double): ArgumentException; a member of the wrong
+    // kind for its field, or a number its field cannot hold: AssetException naming it.
     static void FromJsonOverwrite(const std::string& json, engine::Object& object);
     static void FromJsonOverwrite(const engine::Json& json, engine::Object& object);
 

@@ -1,11 +1,11 @@
 #include "kit/RemoteConfig.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "kit/JsonUtility.h"
 #include "kit/RemoteConfigTracker.h"
 #include "platform/assets/Resources.h"
+#include "platform/json/JsonText.h"
 #include "platform/json/JsonWriter.h"
 #include "platform/log/Log.h"
 #include "platform/sdk/RemoteConfigClient.h"
@@ -20,24 +20,14 @@ std::vector<std::string>& Loaded() {
     return loaded;
 }
 
+// A remote text as it goes into a log line: long texts (a value nested thousands deep) cut.
+std::string Excerpt(const std::string& text) {
+    constexpr std::size_t kMax = 200;
+    return text.size() <= kMax ? text : text.substr(0, kMax) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 void SkipKey(const std::string& key, const std::string& reason) {
-    engine::Log::Message("Remote config key " + key + " skipped: " + reason);
-}
-
-bool AllFinite(const engine::Json& j) {
-    if (j.is_number_float()) return std::isfinite(j.get<double>());
-    if (j.is_array() || j.is_object()) {
-        for (const auto& e : j)
-            if (!AllFinite(e)) return false;
-    }
-    return true;
-}
-
-// Exactly one JSON value (white space around it allowed); nothing when the text is not one.
-std::optional<engine::Json> ParseOneValue(const std::string& text) {
-    engine::Json value = engine::Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded() || !AllFinite(value)) return std::nullopt;
-    return value;
+    engine::Log::Message("Remote config key " + Excerpt(key) + " skipped: " + reason);
 }
 
 }  // namespace
@@ -68,11 +58,12 @@ void RemoteConfig::Load(VariableGroup& v, std::function<void()> onLoaded) {
         return;
     }
     // Each value is tried on a fresh group of the same type first, so a value its field
-    // refuses is skipped alone instead of failing the whole group.
+    // refuses is skipped alone instead of failing the whole group. The accepted members are
+    // then applied together, as one parsed object (never re-read from text).
     std::unique_ptr<engine::Object> trial = v.CreateEmpty();
+    if (trial) trial->SetName(name);  // so a refused value's message names the group
     const std::string prefix = name + "_";
-    engine::JsonWriter text;
-    text.BeginObject();
+    engine::Json accepted = engine::Json::object();
     for (const std::string& key : engine::RemoteConfigClient::GetKeysByPrefix(name)) {
         if (key.rfind(prefix, 0) != 0) continue;  // another group's key, or the bare name
         const std::string member = key.substr(prefix.size());
@@ -80,29 +71,31 @@ void RemoteConfig::Load(VariableGroup& v, std::function<void()> onLoaded) {
             SkipKey(key, "it names no field");
             continue;
         }
+        if (!engine::IsValidUtf8(member)) {
+            SkipKey(key, "its field name is not UTF-8");
+            continue;
+        }
         const std::vector<std::uint8_t> bytes = engine::RemoteConfigClient::GetValueBytes(key);
         std::string valueText(bytes.begin(), bytes.end());
         if (valueText == "True" || valueText == "False") valueText = valueText == "True" ? "true" : "false";
-        std::optional<engine::Json> value = ParseOneValue(valueText);
+        // Exactly one JSON value, within the reader's depth and size limits.
+        std::string error;
+        std::optional<engine::Json> value = engine::TryParseJson(valueText, &error);
         if (!value) {
-            SkipKey(key, "the value is not exactly one JSON value: " + valueText);
+            SkipKey(key, "the value is not exactly one JSON value: " + Excerpt(valueText) + " (" + error + ")");
             continue;
         }
-        if (trial) {
-            engine::Json one = engine::Json::object();
-            one[member] = *value;
-            try {
-                JsonUtility::FromJsonOverwrite(one, *trial);
-            } catch (const std::exception& e) {
-                SkipKey(key, e.what());
-                continue;
-            }
+        engine::Json one = engine::Json::object();
+        one[member] = std::move(*value);
+        try {
+            JsonUtility::FromJsonOverwrite(one, trial ? *trial : v);
+        } catch (const std::exception& e) {
+            SkipKey(key, e.what());
+            continue;
         }
-        text.Key(member);
-        text.Value(*value);
+        accepted[member] = std::move(one[member]);
     }
-    text.EndObject();
-    JsonUtility::FromJsonOverwrite(text.Text(), v);
+    JsonUtility::FromJsonOverwrite(accepted, v);
     RemoteConfigTracker::TrackLoad(v);
     loaded.push_back(name);
     if (onLoaded) onLoaded();

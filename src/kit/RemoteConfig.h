@@ -27,11 +27,12 @@ public:
     void Initialize(std::function<void()> onCompleted);
     engine::Task InitializeRemoteConfigSettings();
 
-    // Overwrites the group's fields from the keys "<group name>_<field>": each value must be
-    // exactly one JSON value that its field accepts ("True"/"False" are taken as true/false);
-    // any other key is skipped with a log line, the rest still apply. Then the group is
-    // reported (one frame later) and counted as loaded; `onLoaded` runs last. A group loaded
-    // before only runs `onLoaded`.
+    // Overwrites the group's fields from the keys "<group name>_<field>": each key is tried on
+    // its own; its field name must be UTF-8 and its value exactly one JSON value (within the
+    // JSON reader's depth and size limits) that fits its field ("True"/"False" are taken as
+    // true/false; a number past a float field's range does not fit). Any other key is skipped
+    // with a log line, the rest still apply. Then the group is reported (one frame later) and
+    // counted as loaded; `onLoaded` runs last. A group loaded before only runs `onLoaded`.
     static void Load(VariableGroup& v, std::function<void()> onLoaded);
     // Whether the group of this asset name has been loaded in this process.
     static bool IsLoaded(const std::string& groupName);

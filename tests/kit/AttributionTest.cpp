@@ -1,8 +1,11 @@
 // Install attribution: the SDK's start configuration and the thirteen-member attribution text.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "kit/AttributionTracker.h"
 #include "KitFixture.h"
+#include "platform/json/JsonText.h"
 
 using namespace quilo;
 
@@ -144,15 +147,98 @@ TEST_F(AttributionTest, OutsideTextsCannotAddMembers) {
     EXPECT_TRUE(parsed["cost_amount"].is_number());
 }
 
-TEST_F(AttributionTest, AnUnreadableReferrerRaisesNoEvent) {
+std::vector<std::string> MemberNames(const engine::Json& parsed) {
+    std::vector<std::string> names;
+    for (const auto& [name, value] : parsed.items()) names.push_back(name);
+    return names;
+}
+
+const std::vector<std::string> kMembers{"adid",          "network",           "campaign",    "creative",     "ad_group",
+                                        "tracker_name",  "tracker_token",     "is_instagram", "ad_objective_name",
+                                        "cost_amount",   "cost_currency",     "cost_type",   "click_label"};
+
+// Hostile install referrers, through the SDK's callback: an unreadable one takes the failure
+// path (its log line, no event); every readable one gives one event of the thirteen members.
+TEST_F(AttributionTest, HostileReferrersGiveOneValidEventOrAnUnreadableReferrerLine) {
+    struct Case {
+        const char* name;
+        std::string referrer;
+        std::vector<std::string> contains;  // empty: unreadable, no event
+        const char* logged;
+    };
+    const std::string deep = std::string(15000, '[') + std::string(15000, ']');
+    const Case cases[] = {
+        {"not JSON", "{not json", {}, "Unreadable install referrer: JSON parse error"},
+        {"truncated", R"({"ad_id":12,"campaign_name":"Ca)", {}, "Unreadable install referrer: JSON parse error"},
+        {"a number past a double", R"({"ad_id":1e385})", {}, "Unreadable install referrer: JSON parse error"},
+        {"an id past 64 bits", R"({"campaign_id":18446744073709551615})", {},
+         "Unreadable install referrer: campaign_id: expected an integer in the 64-bit range"},
+        {"an id with a fraction", R"({"ad_id":1.5})", {}, "Unreadable install referrer: ad_id: expected an integer"},
+        {"a number for a text", R"({"campaign_name":7})", {}, "Unreadable install referrer: campaign_name: expected a text"},
+        {"a text for a flag", R"({"is_instagram":"true"})", {}, "Unreadable install referrer: is_instagram"},
+        {"nested 15000 deep", R"({"campaign_name":)" + deep + "}", {}, "Unreadable install referrer: JSON parse error"},
+        {"not an object", "[1,2]", {}, "Unreadable install referrer: expected an object"},
+        {"bad UTF-8 in a text", "{\"campaign_name\":\"\xff\"}", {}, "Unreadable install referrer: JSON parse error"},
+        {"the widest ids", R"({"ad_id":9223372036854775807,"campaign_id":-9223372036854775808})",
+         {R"("adid":"9223372036854775807")", R"("tracker_token":"0::-9223372036854775808::0")"}, nullptr},
+        {"null texts read as empty texts",
+         R"({"ad_objective_name":null,"campaign_group_name":null,"campaign_name":"C","adgroup_name":null,)"
+         R"("publisher_platform":null})",
+         {R"("network":"")", R"("campaign":"")", R"("tracker_name":"::C::")", R"("ad_objective_name":"")"}, nullptr},
+        {"members the record lacks are ignored", R"({"extra":{"a":[1,{"b":null}]},"ad_id":5})", {R"("adid":"5")"},
+         nullptr},
+    };
     MakeTracker(false);
     Frames(1);
-    engine::AttributionRecord a;
-    a.installReferrer = "{not json";
-    engine::Attribution::ChangeAttribution(a);
-    Frames(1);
-    EXPECT_TRUE(PublishedData("user_attributed").empty());
-    EXPECT_TRUE(log->Contains("JSON parse error"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log->Clear();
+        const std::size_t before = PublishedData("user_attributed").size();
+        engine::AttributionRecord a;
+        a.installReferrer = c.referrer;
+        engine::Attribution::ChangeAttribution(a);
+        Frames(1);
+        auto data = PublishedData("user_attributed");
+        data.erase(data.begin(), data.begin() + static_cast<long>(before));
+        if (c.contains.empty()) {
+            EXPECT_TRUE(data.empty());
+            EXPECT_TRUE(log->Contains(c.logged)) << (log->Lines().empty() ? "" : log->Lines().back().text);
+            continue;
+        }
+        ASSERT_EQ(data.size(), 1u);
+        const engine::Json parsed = engine::ParseJson(data[0]);
+        EXPECT_EQ(MemberNames(parsed), kMembers);
+        for (const auto& fragment : c.contains) EXPECT_NE(data[0].find(fragment), std::string::npos) << data[0];
+    }
+}
+
+// The SDK's own texts can hold any bytes and its cost any double: the text stays valid JSON
+// with "cost_amount" a number.
+TEST_F(AttributionTest, TheSdksOwnTextsAndCostAlwaysGiveValidJson) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::optional<double> cost;
+        const char* network;
+        const char* costText;
+    };
+    const Case cases[] = {
+        {"bytes that are not UTF-8", "Net\xff\xc0", 1.0, "Net\xEF\xBF\xBD\xEF\xBF\xBD", R"("cost_amount":1.0,)"},
+        {"a cost that is not a number", "Net", std::numeric_limits<double>::quiet_NaN(), "Net", R"("cost_amount":0,)"},
+        {"an infinite cost", "Net", std::numeric_limits<double>::infinity(), "Net", R"("cost_amount":0,)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::AttributionRecord a;
+        a.network = c.text;
+        a.clickLabel = c.text;
+        a.costAmount = c.cost;
+        const std::string text = AttributionTracker::AttributionJson(a);
+        const engine::Json parsed = engine::ParseJson(text);
+        EXPECT_EQ(MemberNames(parsed), kMembers);
+        EXPECT_EQ(parsed["network"], c.network);
+        EXPECT_NE(text.find(c.costText), std::string::npos) << text;
+    }
 }
 
 }  // namespace

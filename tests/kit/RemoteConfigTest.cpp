@@ -60,6 +60,8 @@ TEST_P(RemoteConfigLoadTest, FillsTheGroupFromItsKeys) {
 
 const char* const kDefaults = R"({"disabled":false,"frequencyThreshold":30.0,"skipScenes":[],"initialDelay":0.0})";
 
+std::string Deep(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
 INSTANTIATE_TEST_SUITE_P(
     Keys, RemoteConfigLoadTest,
     ::testing::Values(
@@ -105,7 +107,57 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"a member name with a quote cannot break the text",
                  {{"InterstitialSettings_x\":true,\"disabled", "1"}},
                  kDefaults,
-                 {}}),
+                 {}},
+        // Hostile values: each is skipped alone, the others still apply and the group loads.
+        LoadCase{"a value nested 15000 deep is skipped alone",
+                 {{"InterstitialSettings_skipScenes", Deep(15000)}, {"InterstitialSettings_frequencyThreshold", "40"}},
+                 R"({"disabled":false,"frequencyThreshold":40.0,"skipScenes":[],"initialDelay":0.0})",
+                 {"Remote config key InterstitialSettings_skipScenes skipped: the value is not exactly one JSON value: "
+                  "[[[[", "(30000 bytes)", "more than 200 deep"}},
+        LoadCase{"a value nested within the limit but of the wrong kind is skipped",
+                 {{"InterstitialSettings_skipScenes", Deep(150)}, {"InterstitialSettings_disabled", "true"}},
+                 R"({"disabled":true,"frequencyThreshold":30.0,"skipScenes":[],"initialDelay":0.0})",
+                 {"Remote config key InterstitialSettings_skipScenes skipped: InterstitialSettings.skipScenes[0]"}},
+        LoadCase{"a field name that is not UTF-8 is skipped alone",
+                 {{"InterstitialSettings_disab\xffled", "true"}, {"InterstitialSettings_frequencyThreshold", "50"}},
+                 R"({"disabled":false,"frequencyThreshold":50.0,"skipScenes":[],"initialDelay":0.0})",
+                 {"skipped: its field name is not UTF-8"}},
+        LoadCase{"a text that is not UTF-8 is skipped alone",
+                 {{"InterstitialSettings_skipScenes", "[\"\xff\"]"}, {"InterstitialSettings_initialDelay", "7"}},
+                 R"({"disabled":false,"frequencyThreshold":30.0,"skipScenes":[],"initialDelay":7.0})",
+                 {"Remote config key InterstitialSettings_skipScenes skipped: the value is not exactly one JSON value"}},
+        LoadCase{"numbers past a float field's range are skipped",
+                 {{"InterstitialSettings_frequencyThreshold", "1e39"},
+                  {"InterstitialSettings_initialDelay", "-1e39"},
+                  {"InterstitialSettings_disabled", "true"}},
+                 R"({"disabled":true,"frequencyThreshold":30.0,"skipScenes":[],"initialDelay":0.0})",
+                 {"Remote config key InterstitialSettings_frequencyThreshold skipped: InterstitialSettings.frequencyThreshold: "
+                  "expected a number in the 32-bit float range",
+                  "Remote config key InterstitialSettings_initialDelay skipped"}},
+        LoadCase{"a number past a double is skipped",
+                 {{"InterstitialSettings_frequencyThreshold", "1e400"}},
+                 kDefaults,
+                 {"Remote config key InterstitialSettings_frequencyThreshold skipped: the value is not exactly one JSON "
+                  "value: 1e400"}},
+        LoadCase{"the largest float still fits",
+                 {{"InterstitialSettings_frequencyThreshold", "3.4028234663852886e38"}},
+                 R"({"disabled":false,"frequencyThreshold":3.4028235E+38,"skipScenes":[],"initialDelay":0.0})",
+                 {}},
+        LoadCase{"an integer past 32 bits in a list is skipped",
+                 {{"InterstitialSettings_skipScenes", "[1, 4294967296]"}},
+                 kDefaults,
+                 {"Remote config key InterstitialSettings_skipScenes skipped: InterstitialSettings.skipScenes[1]: "
+                  "expected an integer in the 32-bit range"}},
+        LoadCase{"null, truncated and empty values are skipped",
+                 {{"InterstitialSettings_frequencyThreshold", "null"},
+                  {"InterstitialSettings_skipScenes", "[1, 2"},
+                  {"InterstitialSettings_initialDelay", ""},
+                  {"InterstitialSettings_disabled", "tru"}},
+                 kDefaults,
+                 {"Remote config key InterstitialSettings_frequencyThreshold skipped",
+                  "Remote config key InterstitialSettings_skipScenes skipped",
+                  "Remote config key InterstitialSettings_initialDelay skipped",
+                  "Remote config key InterstitialSettings_disabled skipped"}}),
     [](const ::testing::TestParamInfo<LoadCase>& p) {
         std::string n = p.param.name;
         for (char& ch : n)

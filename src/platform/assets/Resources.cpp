@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/json/JsonText.h"
 #include "platform/log/Log.h"
 #include "platform/object/Instantiate.h"
 #include "platform/object/World.h"
@@ -35,6 +36,7 @@ struct TemplateEntry {
 struct SceneEntry {
     std::string file;
     Json json;
+    bool checked = false;  // built once by CheckAll
 };
 
 struct Store {
@@ -42,6 +44,8 @@ struct Store {
     std::map<std::string, DataAsset> data;
     std::map<std::string, TemplateEntry> templates;
     std::map<std::string, SceneEntry> scenes;
+    std::string buildFile;           // the file that gave the build list, empty when none did
+    std::vector<std::string> build;  // its scene names
 };
 
 // Never destroyed, like the world: assets live for the whole process.
@@ -132,6 +136,54 @@ private:
     throw AssetException(file + ": " + path + ": " + what);
 }
 
+// Runs `body` on a member of `file` at `path`; whatever fails in it (the JSON library, an
+// engine check, a component's own field code) leaves as one AssetException that names the
+// file and, unless the message already says where, the path.
+template <class F>
+void Within(const std::string& file, const std::string& path, F&& body) {
+    try {
+        body();
+    } catch (const AssetException& e) {
+        const std::string msg = e.what();
+        if (msg.rfind(file + ":", 0) == 0) throw;
+        throw AssetException(file + ": " + msg);
+    } catch (const Json::exception& e) {
+        FailAt(file, path, e.what());
+    } catch (const Exception& e) {
+        FailAt(file, path, e.what());
+    }
+}
+
+std::string MemberPath(const std::string& path, const char* key) { return path.empty() ? key : path + "." + key; }
+
+// A member that must be a text, when present.
+const Json* TextMember(const Json& j, const char* key, const std::string& file, const std::string& path) {
+    auto it = j.find(key);
+    if (it == j.end()) return nullptr;
+    if (!it->is_string()) FailAt(file, MemberPath(path, key), "expected a text");
+    return &*it;
+}
+
+// The transform members of an object or of a template instance: "position", "rotation"
+// (Euler degrees) and "scale", each a list of 3 numbers that fit 32-bit floats.
+void ReadTransform(GameObject& g, const Json& j, const std::string& file, const std::string& path) {
+    auto read = [&](const char* key, Vector3& out) {
+        auto it = j.find(key);
+        if (it == j.end()) return false;
+        const std::string where = path + "." + key;
+        if (!it->is_array() || it->size() != 3) FailAt(file, where, "expected a list of 3 numbers");
+        Within(file, where, [&] {
+            out = {FloatFromJson((*it)[0], where + "[0]"), FloatFromJson((*it)[1], where + "[1]"),
+                   FloatFromJson((*it)[2], where + "[2]")};
+        });
+        return true;
+    };
+    Vector3 v;
+    if (read("position", v)) g.transform().SetLocalPosition(v);
+    if (read("rotation", v)) g.transform().SetLocalRotation(Quaternion::Euler(v.x, v.y, v.z));
+    if (read("scale", v)) g.transform().SetLocalScale(v);
+}
+
 struct Built {
     Object* object;
     const Json* json;
@@ -142,55 +194,43 @@ struct Built {
 std::unique_ptr<GameObject> BuildTree(const Json& j, const std::string& file, const std::string& path,
                                       std::vector<Built>& built) {
     if (!j.is_object()) FailAt(file, path, "expected an object");
-    std::string name = j.value("name", std::string("GameObject"));
-    auto g = std::make_unique<GameObject>(name);
-    auto readNumbers = [&](const char* key, int count) -> std::vector<float> {
-        std::vector<float> out;
-        if (!j.contains(key)) return out;
-        const Json& v = j[key];
-        if (!v.is_array() || static_cast<int>(v.size()) != count)
-            FailAt(file, path + "." + key, "expected a list of " + std::to_string(count) + " numbers");
-        for (auto& e : v) {
-            if (!e.is_number()) FailAt(file, path + "." + key, "expected numbers");
-            out.push_back(e.get<float>());
-        }
-        return out;
-    };
-    if (auto p = readNumbers("position", 3); !p.empty()) g->transform().SetLocalPosition({p[0], p[1], p[2]});
-    if (auto r = readNumbers("rotation", 3); !r.empty()) g->transform().SetLocalRotation(Quaternion::Euler(r[0], r[1], r[2]));
-    if (auto s = readNumbers("scale", 3); !s.empty()) g->transform().SetLocalScale({s[0], s[1], s[2]});
-    if (j.contains("active")) {
-        if (!j["active"].is_boolean()) FailAt(file, path + ".active", "expected a boolean");
-        g->SetActive(j["active"].get<bool>());
+    const Json* name = TextMember(j, "name", file, path);
+    auto g = std::make_unique<GameObject>(name ? name->get<std::string>() : std::string("GameObject"));
+    ReadTransform(*g, j, file, path);
+    if (auto it = j.find("active"); it != j.end()) {
+        if (!it->is_boolean()) FailAt(file, path + ".active", "expected a boolean");
+        g->SetActive(it->get<bool>());
     }
-    if (j.contains("layer")) {
-        if (!j["layer"].is_number_integer()) FailAt(file, path + ".layer", "expected an integer");
-        g->SetLayer(j["layer"].get<int>());
+    if (auto it = j.find("layer"); it != j.end()) {
+        if (!it->is_number_integer() || it->get<double>() < 0 || it->get<double>() > 31)
+            FailAt(file, path + ".layer", "expected a layer from 0 to 31");
+        g->SetLayer(it->get<int>());
     }
-    if (j.contains("components")) {
-        const Json& comps = j["components"];
-        if (!comps.is_array()) FailAt(file, path + ".components", "expected a list");
-        for (std::size_t i = 0; i < comps.size(); ++i) {
+    if (auto comps = j.find("components"); comps != j.end()) {
+        if (!comps->is_array()) FailAt(file, path + ".components", "expected a list");
+        for (std::size_t i = 0; i < comps->size(); ++i) {
             std::string cpath = path + ".components[" + std::to_string(i) + "]";
-            const Json& c = comps[i];
-            if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+            const Json& c = (*comps)[i];
+            if (!c.is_object() || !TextMember(c, "type", file, cpath))
                 FailAt(file, cpath, "expected an object with a \"type\"");
             std::unique_ptr<Component> comp;
             try {
-                comp = TypeRegistry::CreateComponent(c["type"].get<std::string>());
+                comp = TypeRegistry::CreateComponent(c.at("type").get<std::string>());
             } catch (const ArgumentException& e) {
                 FailAt(file, cpath + ".type", e.what());
             }
-            if (c.contains("enabled")) comp->SetEnabled(c["enabled"].get<bool>());
+            if (auto enabled = c.find("enabled"); enabled != c.end()) {
+                if (!enabled->is_boolean()) FailAt(file, cpath + ".enabled", "expected a boolean");
+                comp->SetEnabled(enabled->get<bool>());
+            }
             Component& placed = g->AddComponent(std::move(comp));
             built.push_back({&placed, &c, cpath});
         }
     }
-    if (j.contains("children")) {
-        const Json& kids = j["children"];
-        if (!kids.is_array()) FailAt(file, path + ".children", "expected a list");
-        for (std::size_t i = 0; i < kids.size(); ++i) {
-            auto child = BuildTree(kids[i], file, path + ".children[" + std::to_string(i) + "]", built);
+    if (auto kids = j.find("children"); kids != j.end()) {
+        if (!kids->is_array()) FailAt(file, path + ".children", "expected a list");
+        for (std::size_t i = 0; i < kids->size(); ++i) {
+            auto child = BuildTree((*kids)[i], file, path + ".children[" + std::to_string(i) + "]", built);
             World::Adopt(std::move(child), &g->transform(), nullptr);
         }
     }
@@ -198,28 +238,25 @@ std::unique_ptr<GameObject> BuildTree(const Json& j, const std::string& file, co
 }
 
 void ReadAll(std::vector<Built>& built, FileRefCodec& codec, const std::string& file) {
-    for (auto& b : built) {
-        try {
-            ReadFields(*b.object, *b.json, codec, b.path);
-        } catch (const AssetException& e) {
-            std::string msg = e.what();
-            if (msg.rfind(file + ":", 0) == 0) throw;
-            throw AssetException(file + ": " + msg);
-        }
-    }
+    for (auto& b : built) Within(file, b.path, [&] { ReadFields(*b.object, *b.json, codec, b.path); });
 }
 
 GameObject* TemplateRoot(TemplateEntry& t) {
     if (t.root) return t.root.get();
     if (t.building) throw AssetException(t.file + ": the template refers to itself");
     t.building = true;
-    std::vector<Built> built;
-    auto root = BuildTree(t.json["template"], t.file, "template", built);
-    FileRefCodec codec(t.file, {root.get()}, false);
-    ReadAll(built, codec, t.file);
-    for (Asset* a : codec.dependencies)
-        if (DataAsset* d = DataByObject(a)) EnableAsset(*d);
-    t.root = std::move(root);
+    try {
+        std::vector<Built> built;
+        auto root = BuildTree(t.json.at("template"), t.file, "template", built);
+        FileRefCodec codec(t.file, {root.get()}, false);
+        ReadAll(built, codec, t.file);
+        for (Asset* a : codec.dependencies)
+            if (DataAsset* d = DataByObject(a)) EnableAsset(*d);
+        t.root = std::move(root);
+    } catch (...) {
+        t.building = false;
+        throw;
+    }
     t.building = false;
     return t.root.get();
 }
@@ -228,13 +265,7 @@ void ReadDataFields(DataAsset& d) {
     if (d.fieldsRead) return;
     d.fieldsRead = true;
     FileRefCodec codec(d.file, {}, false);
-    try {
-        ReadFields(*d.asset, d.json, codec, "");
-    } catch (const AssetException& e) {
-        std::string msg = e.what();
-        if (msg.rfind(d.file + ":", 0) == 0) throw;
-        throw AssetException(d.file + ": " + msg);
-    }
+    Within(d.file, "", [&] { ReadFields(*d.asset, d.json, codec, ""); });
     d.dependencies = std::move(codec.dependencies);
 }
 
@@ -251,38 +282,41 @@ void EnableAsset(DataAsset& d) {
     }
 }
 
-void Register(const std::string& file, Json j, bool keepExisting) {
+// The name the file's asset is registered under; empty for the build list, or when
+// `keepExisting` kept an asset made before.
+std::string Register(const std::string& file, Json j, bool keepExisting) {
     std::string stem = std::filesystem::path(file).stem().string();
     if (!j.is_object()) FailAt(file, "", "expected an object");
     if (j.contains("build")) {
         const Json& b = j["build"];
         if (!b.is_array()) FailAt(file, "build", "expected a list of scene names");
-        SceneManager::ClearBuild();
+        std::vector<std::string> scenes;
         for (std::size_t i = 0; i < b.size(); ++i) {
             if (!b[i].is_string()) FailAt(file, "build[" + std::to_string(i) + "]", "expected a scene name");
-            std::string scene = b[i].get<std::string>();
-            SceneManager::AddToBuild(scene, [scene] { return Resources::BuildScene(scene); });
+            scenes.push_back(b[i].get<std::string>());
         }
-        return;
+        SceneManager::ClearBuild();
+        for (const std::string& scene : scenes)
+            SceneManager::AddToBuild(scene, [scene] { return Resources::BuildScene(scene); });
+        S().buildFile = file;
+        S().build = std::move(scenes);
+        return "";
     }
     std::string name = stem;
-    if (j.contains("name")) {
-        if (!j["name"].is_string()) FailAt(file, "name", "expected a text");
-        name = j["name"].get<std::string>();
-    }
+    if (const Json* n = TextMember(j, "name", file, "")) name = n->get<std::string>();
     Store& s = S();
     if (s.data.count(name) || s.templates.count(name) || s.scenes.count(name)) {
-        if (keepExisting) return;
+        if (keepExisting) return "";
         FailAt(file, "name", "an asset named '" + name + "' already exists");
     }
     if (j.contains("template")) {
         s.templates[name] = TemplateEntry{file, std::move(j), nullptr, false};
     } else if (j.contains("scene")) {
         if (!j["scene"].is_array()) FailAt(file, "scene", "expected a list of root objects");
-        s.scenes[name] = SceneEntry{file, std::move(j)};
-        return;
+        s.scenes[name] = SceneEntry{file, std::move(j), false};
+        return name;
     } else {
-        if (!j.contains("type") || !j["type"].is_string()) FailAt(file, "type", "expected the asset's type name");
+        if (!TextMember(j, "type", file, "")) FailAt(file, "type", "expected the asset's type name");
         std::unique_ptr<Object> o;
         try {
             o = TypeRegistry::Create(j["type"].get<std::string>());
@@ -296,18 +330,20 @@ void Register(const std::string& file, Json j, bool keepExisting) {
         s.data[name] = DataAsset{std::unique_ptr<Asset>(a), file, std::move(j), false, false, {}};
     }
     s.order.push_back(name);
+    return name;
 }
 
 }  // namespace
 
-void Resources::AddText(const std::string& fileName, const std::string& text, bool keepExisting) {
+std::string Resources::AddText(const std::string& fileName, const std::string& text, bool keepExisting) {
     Json j;
     try {
-        j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw AssetException(fileName + ": not valid JSON: " + e.what());
+        j = ParseJson(text);
+    } catch (const JsonTextException& e) {
+        const std::string path = text.size() <= JsonLimits{}.maxBytes ? JsonPathAtFailure(text) : std::string();
+        throw AssetException(fileName + ": " + (path.empty() ? "" : path + ": ") + "not valid JSON: " + e.what());
     }
-    Register(fileName, std::move(j), keepExisting);
+    return Register(fileName, std::move(j), keepExisting);
 }
 
 void Resources::LoadDirectory(const std::string& dir, bool keepExisting) {
@@ -345,6 +381,8 @@ void Resources::Clear() {
     s.templates.clear();
     s.scenes.clear();
     s.data.clear();
+    s.buildFile.clear();
+    s.build.clear();
 }
 
 Object* Resources::LoadObject(const std::string& name, const RefTarget& target) {
@@ -374,32 +412,27 @@ std::vector<std::unique_ptr<GameObject>> Resources::BuildScene(const std::string
     auto it = S().scenes.find(name);
     if (it == S().scenes.end()) throw AssetException("No scene asset named '" + name + "'");
     const SceneEntry& e = it->second;
-    const Json& roots = e.json["scene"];
+    const Json& roots = e.json.at("scene");
     std::vector<Built> built;
     std::vector<std::unique_ptr<GameObject>> out;
     std::vector<GameObject*> tops;
     for (std::size_t i = 0; i < roots.size(); ++i) {
         const Json& r = roots[i];
+        const std::string path = "scene[" + std::to_string(i) + "]";
         if (r.is_object() && r.contains("instance")) {
             // A root that is a copy of a template: {"instance": "Car", "position": [...]}
-            if (!r["instance"].is_string()) FailAt(e.file, "scene[" + std::to_string(i) + "].instance", "expected a template name");
+            const std::string where = path + ".instance";
+            if (!r["instance"].is_string()) FailAt(e.file, where, "expected a template name");
             auto* tmpl = Resources::Load<GameObject>(r["instance"].get<std::string>());
-            if (!tmpl) FailAt(e.file, "scene[" + std::to_string(i) + "].instance", "no template of that name");
+            if (!tmpl) FailAt(e.file, where, "no template of that name");
             auto copy = CloneDetached(*tmpl);
-            if (r.contains("name")) copy->SetName(r["name"].get<std::string>());
-            if (r.contains("position")) {
-                auto p = r["position"];
-                copy->transform().SetLocalPosition({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
-            }
-            if (r.contains("rotation")) {
-                auto q = r["rotation"];
-                copy->transform().SetLocalRotation(Quaternion::Euler(q[0].get<float>(), q[1].get<float>(), q[2].get<float>()));
-            }
+            if (const Json* n = TextMember(r, "name", e.file, path)) copy->SetName(n->get<std::string>());
+            ReadTransform(*copy, r, e.file, path);
             tops.push_back(copy.get());
             out.push_back(std::move(copy));
             continue;
         }
-        auto root = BuildTree(r, e.file, "scene[" + std::to_string(i) + "]", built);
+        auto root = BuildTree(r, e.file, path, built);
         tops.push_back(root.get());
         out.push_back(std::move(root));
     }
@@ -408,6 +441,30 @@ std::vector<std::unique_ptr<GameObject>> Resources::BuildScene(const std::string
     for (Asset* a : codec.dependencies)
         if (DataAsset* d = DataByObject(a)) EnableAsset(*d);
     return out;
+}
+
+void Resources::CheckAll() {
+    Store& s = S();
+    if (s.buildFile.empty())
+        throw AssetException("No build list: none of the editor data's files is a build.json naming the scenes");
+    for (std::size_t i = 0; i < s.build.size(); ++i)
+        if (!s.scenes.count(s.build[i]))
+            FailAt(s.buildFile, "build[" + std::to_string(i) + "]", "no scene named '" + s.build[i] + "'");
+    for (auto& [name, d] : s.data) ReadDataFields(d);
+    for (auto& [name, t] : s.templates) TemplateRoot(t);
+    for (auto& [name, e] : s.scenes) {
+        if (e.checked) continue;
+        BuildScene(name);  // built, resolved and dropped: the scene manager builds its own
+        e.checked = true;
+    }
+}
+
+void Resources::Remove(const std::string& name) {
+    Store& s = S();
+    s.data.erase(name);
+    s.templates.erase(name);
+    s.scenes.erase(name);
+    s.order.erase(std::remove(s.order.begin(), s.order.end(), name), s.order.end());
 }
 
 }  // namespace engine

@@ -23,15 +23,26 @@ namespace engine {
 class Resources {
 public:
     // Reads every *.json below `dir` (AssetException naming the file and the JSON path of the
-    // bad member), and puts the scenes of build.json into the scene manager's build list.
+    // bad member, whatever failed), and puts the scenes of build.json into the scene
+    // manager's build list. Templates and scenes are only registered: CheckAll builds them.
     // A name that is already taken fails the load, unless `keepExisting`: then the asset
     // made before (in code, by a test fixture) stands and the file is skipped.
     static void LoadDirectory(const std::string& dir, bool keepExisting = false);
-    // Parses one asset text as if it were a file of that name (tests, generated data).
-    static void AddText(const std::string& fileName, const std::string& text, bool keepExisting = false);
+    // Parses one asset text as if it were a file of that name (tests, generated data), and
+    // gives the name it was registered under (empty for a build list or a kept asset). The
+    // text is read with the bounded JSON reader: too deep, too large, or a number past a
+    // double (1e400) is not valid JSON.
+    static std::string AddText(const std::string& fileName, const std::string& text, bool keepExisting = false);
+    // The whole editor data, checked before the first scene: a build list is there and names
+    // only scenes that exist; every data asset's fields are read, every template is built and
+    // every scene is built once and dropped, so every reference is resolved. The first fault
+    // is an AssetException naming the file and the JSON path of the member.
+    static void CheckAll();
     static void AddAsset(std::unique_ptr<Asset> asset);                 // made in code
     static void AddTemplate(std::unique_ptr<GameObject> templateRoot);  // made in code
     static void Clear();
+    // Forgets the asset of this name, whatever its kind (tests, the fuzzer).
+    static void Remove(const std::string& name);
 
     // A data asset, a template's root object or a component on it, by name; null when there
     // is no asset of that name and type.

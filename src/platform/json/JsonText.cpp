@@ -1,6 +1,7 @@
 #include "platform/json/JsonText.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -56,6 +57,86 @@ std::optional<nlohmann::ordered_json> TryParseJson(std::string_view text, std::s
         if (error) *error = e.what();
         return std::nullopt;
     }
+}
+
+namespace {
+
+// Follows the library's reading event by event and keeps only the path to the current value.
+class PathTracker {
+public:
+    using Json = nlohmann::ordered_json;
+
+    bool null() { return Value(); }
+    bool boolean(bool) { return Value(); }
+    bool number_integer(Json::number_integer_t) { return Value(); }
+    bool number_unsigned(Json::number_unsigned_t) { return Value(); }
+    bool number_float(Json::number_float_t, const Json::string_t&) { return Value(); }
+    bool string(Json::string_t&) { return Value(); }
+    bool binary(Json::binary_t&) { return Value(); }
+    bool start_object(std::size_t) {
+        Value();
+        frames_.push_back({true, {}, 0});
+        return true;
+    }
+    bool key(Json::string_t& k) {
+        frames_.back().key = k;
+        return true;
+    }
+    bool end_object() { return End(); }
+    bool start_array(std::size_t) {
+        Value();
+        frames_.push_back({false, {}, 0});
+        return true;
+    }
+    bool end_array() { return End(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+        failed_ = true;
+        return false;
+    }
+
+    bool failed() const { return failed_; }
+    // Each array names the element being read: the one after those already counted.
+    std::string Path() const {
+        std::string path;
+        for (std::size_t i = 0; i < frames_.size(); ++i) {
+            const Frame& f = frames_[i];
+            const bool innermost = i + 1 == frames_.size();
+            if (f.object) {
+                if (f.key.empty() && innermost) break;
+                if (!path.empty()) path += '.';
+                path += f.key;
+            } else {
+                const std::size_t index = innermost ? f.count : f.count - 1;
+                path += "[" + std::to_string(index) + "]";
+            }
+        }
+        return path;
+    }
+
+private:
+    struct Frame {
+        bool object;
+        std::string key;
+        std::size_t count;  // elements begun so far (arrays)
+    };
+    bool Value() {
+        if (!frames_.empty() && !frames_.back().object) ++frames_.back().count;
+        return true;
+    }
+    bool End() {
+        frames_.pop_back();
+        return true;
+    }
+    std::vector<Frame> frames_;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+std::string JsonPathAtFailure(std::string_view text) {
+    PathTracker tracker;
+    nlohmann::ordered_json::sax_parse(text.begin(), text.end(), &tracker);
+    return tracker.failed() ? tracker.Path() : std::string();
 }
 
 }  // namespace engine

@@ -40,4 +40,10 @@ nlohmann::ordered_json ParseJson(std::string_view text, const JsonLimits& limits
 std::optional<nlohmann::ordered_json> TryParseJson(std::string_view text, std::string* error = nullptr,
                                                    const JsonLimits& limits = {});
 
+// Where reading `text` stops, as the JSON path of the value being read ("scene[4].position[1]",
+// empty at the top level): for error messages that name the member, which the library's own
+// message does not (a number past a double says only "number overflow parsing '1e400'").
+// Empty too when the text reads. Iterative: no text can exhaust the stack.
+std::string JsonPathAtFailure(std::string_view text);
+
 }  // namespace engine

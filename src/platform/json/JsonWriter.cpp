@@ -15,7 +15,43 @@ void AppendUnicodeEscape(std::string& out, unsigned code) {
     for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0xF];
 }
 
+// The length of the well-formed UTF-8 sequence that starts at `i`, 0 when there is none
+// (stray continuation bytes, overlong forms, surrogates, code points past U+10FFFF).
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t i) {
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = at(i);
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    unsigned char lo = 0x80, hi = 0xBF;  // the allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) lo = 0xA0;
+        if (lead == 0xED) hi = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) lo = 0x90;
+        if (lead == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) return 0;
+    if (at(i + 1) < lo || at(i + 1) > hi) return 0;
+    for (std::size_t k = 2; k < length; ++k)
+        if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
+    return length;
+}
+
 }  // namespace
+
+bool IsValidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = Utf8SequenceAt(text, i);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
 
 void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
@@ -44,8 +80,14 @@ void AppendJsonString(std::string& out, std::string_view text) {
                             static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
                     AppendUnicodeEscape(out, static_cast<unsigned char>(text[i + 2]) == 0xA8 ? 0x2028 : 0x2029);
                     i += 2;
-                } else {
+                } else if (c < 0x80) {
                     out += static_cast<char>(c);
+                } else if (const std::size_t n = Utf8SequenceAt(text, i); n > 0) {
+                    out.append(text.substr(i, n));
+                    i += n - 1;
+                } else {
+                    // Not UTF-8: a JSON text cannot hold the byte, so it is replaced.
+                    AppendUnicodeEscape(out, 0xFFFD);
                 }
         }
     }

@@ -1,6 +1,7 @@
 // Compact JSON text writer shared by every producer of JSON text (saved records, event
-// payloads): no white space between tokens, strings escaped the standard way, floats in the
-// one float text form (FloatText.h). Commas are placed by the writer.
+// payloads): no white space between tokens, strings escaped the standard way (bytes that are
+// not UTF-8 replaced), floats in the one float text form (FloatText.h). Commas are placed by
+// the writer.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +42,11 @@ private:
     bool needsComma_ = false;
 };
 
-// `text` as a JSON string literal, quotes included.
+// `text` as a JSON string literal, quotes included. Each byte that is not part of well-formed
+// UTF-8 is written as U+FFFD, so the result is always valid JSON.
 void AppendJsonString(std::string& out, std::string_view text);
+
+// Whether `text` is well-formed UTF-8, as every text inside JSON must be.
+bool IsValidUtf8(std::string_view text);
 
 }  // namespace engine

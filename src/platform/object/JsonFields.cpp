@@ -1,6 +1,9 @@
 #include "platform/object/JsonFields.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace engine {
 
@@ -65,47 +68,60 @@ public:
     void Value(const char* n, int& v) override {
         if (auto* j = Get(n)) {
             Expect(*j, j->is_number_integer() || IsWhole(*j), n, "an integer");
-            double d = j->get<double>();
+            const double d = j->get<double>();
             if (d < -2147483648.0 || d > 2147483647.0) Fail(n, "an integer in the 32-bit range");
             v = j->is_number_integer() ? static_cast<int>(j->get<std::int64_t>()) : static_cast<int>(d);
         }
     }
     void Value(const char* n, std::int64_t& v) override {
-        if (auto* j = Get(n)) v = Expect(*j, j->is_number_integer(), n, "an integer").get<std::int64_t>();
+        if (auto* j = Get(n)) {
+            Expect(*j, j->is_number_integer(), n, "an integer");
+            // The library keeps integers past the signed range as unsigned ones.
+            if (j->is_number_unsigned() &&
+                j->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+                Fail(n, "an integer in the 64-bit range");
+            v = j->get<std::int64_t>();
+        }
     }
     void Value(const char* n, float& v) override {
-        if (auto* j = Get(n)) v = static_cast<float>(Expect(*j, j->is_number(), n, "a number").get<double>());
+        if (auto* j = Get(n)) v = FloatFromJson(*j, Path(n));
     }
     void Value(const char* n, double& v) override {
-        if (auto* j = Get(n)) v = Expect(*j, j->is_number(), n, "a number").get<double>();
+        if (auto* j = Get(n)) {
+            Expect(*j, j->is_number(), n, "a number");
+            const double d = j->get<double>();
+            if (!std::isfinite(d)) Fail(n, "a finite number");
+            v = d;
+        }
     }
+    // A null text reads as the empty text, as an absent text is written.
     void Value(const char* n, std::string& v) override {
-        if (auto* j = Get(n)) v = Expect(*j, j->is_string(), n, "a text").get<std::string>();
+        if (auto* j = Get(n)) v = j->is_null() ? std::string() : Expect(*j, j->is_string(), n, "a text").get<std::string>();
     }
     void Value(const char* n, Vector2& v) override {
         if (auto* j = Get(n)) {
-            Numbers(*j, n, 2, 2);
-            v = {F((*j)[0]), F((*j)[1])};
+            const auto f = Floats(*j, n, 2, 2);
+            v = {f[0], f[1]};
         }
     }
     void Value(const char* n, Vector3& v) override {
         if (auto* j = Get(n)) {
-            Numbers(*j, n, 3, 3);
-            v = {F((*j)[0]), F((*j)[1]), F((*j)[2])};
+            const auto f = Floats(*j, n, 3, 3);
+            v = {f[0], f[1], f[2]};
         }
     }
     void Value(const char* n, Quaternion& v) override {
         if (auto* j = Get(n)) {
             // Three numbers are Euler angles in degrees (how editor data writes rotations).
-            Numbers(*j, n, 3, 4);
-            if (j->size() == 3) v = Quaternion::Euler(F((*j)[0]), F((*j)[1]), F((*j)[2]));
-            else v = Quaternion{F((*j)[0]), F((*j)[1]), F((*j)[2]), F((*j)[3])};
+            const auto f = Floats(*j, n, 3, 4);
+            if (j->size() == 3) v = Quaternion::Euler(f[0], f[1], f[2]);
+            else v = Quaternion{f[0], f[1], f[2], f[3]};
         }
     }
     void Value(const char* n, Color& v) override {
         if (auto* j = Get(n)) {
-            Numbers(*j, n, 3, 4);
-            v = {F((*j)[0]), F((*j)[1]), F((*j)[2]), j->size() == 4 ? F((*j)[3]) : 1.0f};
+            const auto f = Floats(*j, n, 3, 4);
+            v = {f[0], f[1], f[2], j->size() == 4 ? f[3] : 1.0f};
         }
     }
     void Reference(const char* n, RefBase& ref, const RefTarget& target) override {
@@ -159,16 +175,17 @@ private:
         if (!ok) Fail(n, what);
         return j;
     }
-    void Numbers(const Json& j, const char* n, std::size_t lo, std::size_t hi) const {
-        bool ok = j.is_array() && j.size() >= lo && j.size() <= hi;
-        if (ok)
-            for (auto& e : j) ok = ok && e.is_number();
-        if (!ok) Fail(n, lo == hi ? "a list of numbers" : "a list of 3 or 4 numbers");
+    // `lo` to `hi` (at most 4) numbers, each in the 32-bit float range.
+    std::array<float, 4> Floats(const Json& j, const char* n, std::size_t lo, std::size_t hi) const {
+        if (!j.is_array() || j.size() < lo || j.size() > hi)
+            Fail(n, lo == hi ? "a list of numbers" : "a list of 3 or 4 numbers");
+        std::array<float, 4> out{};
+        for (std::size_t i = 0; i < j.size(); ++i) out[i] = FloatFromJson(j[i], Path(n) + "[" + std::to_string(i) + "]");
+        return out;
     }
     static bool IsWhole(const Json& j) {
         return j.is_number_float() && std::floor(j.get<double>()) == j.get<double>();
     }
-    static float F(const Json& j) { return static_cast<float>(j.get<double>()); }
 
     const Json* in_;
     RefCodec& refs_;
@@ -177,12 +194,22 @@ private:
 
 }  // namespace
 
+float FloatFromJson(const Json& j, const std::string& where) {
+    if (!j.is_number()) throw AssetException(where + ": expected a number");
+    const double d = j.get<double>();
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+        throw AssetException(where + ": expected a number in the 32-bit float range");
+    return static_cast<float>(d);
+}
+
 Json InstanceIdRefCodec::Encode(const Object* target) { return Json{{"$id", target->GetInstanceID()}}; }
 
 Object* InstanceIdRefCodec::Decode(const Json& value, const RefTarget& target, const std::string& path) {
-    if (!value.is_object() || !value.contains("$id"))
+    const auto id = value.find("$id");  // end() when `value` is not an object
+    if (id == value.end() || !id->is_number_integer() ||
+        id->get<double>() < -2147483648.0 || id->get<double>() > 2147483647.0)
         throw AssetException(path + ": expected an object reference");
-    Object* o = Object::FindByInstanceId(value["$id"].get<int>());
+    Object* o = Object::FindByInstanceId(static_cast<int>(id->get<std::int64_t>()));
     if (o && !target.accepts(o)) throw AssetException(path + ": the referenced object has the wrong type");
     return o;
 }
@@ -195,7 +222,7 @@ Json WriteFields(Object& object, RefCodec& refs) {
 }
 
 void ReadFields(Object& object, const Json& json, RefCodec& refs, const std::string& path) {
-    if (!json.is_object()) throw AssetException(path + ": expected an object");
+    if (!json.is_object()) throw AssetException(path.empty() ? "expected an object" : path + ": expected an object");
     Reader r(json, refs, path);
     object.Fields(r);
 }

@@ -30,7 +30,13 @@ public:
 
 Json WriteFields(Object& object, RefCodec& refs);
 // Members missing from `json` keep their values; members the class lacks are ignored.
-// A member of the wrong kind fails with AssetException naming `path` and the member.
+// A member of the wrong kind fails with AssetException naming `path` and the member, and so
+// does a number its field cannot hold (1e39 for a float, 2^63 for a 64-bit integer). A null
+// text reads as the empty text.
 void ReadFields(Object& object, const Json& json, RefCodec& refs, const std::string& path);
+
+// `j` as a 32-bit float; AssetException naming `where` when it is not a number or does not
+// fit one (1e39 would otherwise become infinity).
+float FloatFromJson(const Json& j, const std::string& where);
 
 }  // namespace engine

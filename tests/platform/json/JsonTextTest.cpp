@@ -60,5 +60,24 @@ TEST(JsonText, ReadsTextsWithinTheLimitsAsTheLibraryDoes) {
     EXPECT_NO_THROW(ParseJson("[12]", small));
 }
 
+TEST(JsonText, NamesThePathOfTheValueWhereReadingStops) {
+    struct Case {
+        std::string text;
+        const char* path;
+    };
+    const Case cases[] = {
+        {R"({"scene":[{"name":"a"},{"position":[0,1e400,2]}]})", "scene[1].position[1]"},
+        {R"({"a":{"b":"\xff"}})", "a.b"},
+        {R"({"a":[1,2,)", "a[2]"},
+        {R"({"a":1,"b":tru})", "b"},
+        {"[[], [1 2]]", "[1][1]"},
+        {"{", ""},
+        {"1e400", ""},
+        {R"({"fine":[1,2]})", ""},  // reads: no path
+        {Nested(100000), ""},       // deep but well formed: read without recursion
+    };
+    for (const auto& c : cases) EXPECT_EQ(JsonPathAtFailure(c.text), c.path) << c.text.substr(0, 60);
+}
+
 }  // namespace
 }  // namespace engine

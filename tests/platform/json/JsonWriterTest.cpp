@@ -53,6 +53,40 @@ TEST(JsonWriter, EscapesQuotesBackslashesAndControlCodes) {
     }
 }
 
+// Outside texts (a network name, a record key) may hold any bytes: what is not UTF-8 is
+// replaced, byte by byte, so the written text always reads back.
+TEST(JsonWriter, BytesThatAreNotUtf8AreReplacedSoTheTextStaysJson) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool utf8;
+        const char* json;
+    };
+    const Case cases[] = {
+        {"two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", true, "\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\""},
+        {"the highest code point", "\xF4\x8F\xBF\xBF", true, "\"\xF4\x8F\xBF\xBF\""},
+        {"a lone high byte", "a\xFFz", false, R"("a\ufffdz")"},
+        {"a stray continuation byte", "\x80", false, R"("\ufffd")"},
+        {"an overlong slash", "\xC0\xAF", false, R"("\ufffd\ufffd")"},
+        {"an overlong three-byte form", "\xE0\x80\xAF", false, R"("\ufffd\ufffd\ufffd")"},
+        {"a surrogate", "\xED\xA0\x80", false, R"("\ufffd\ufffd\ufffd")"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", false, R"("\ufffd\ufffd\ufffd\ufffd")"},
+        {"cut at the end", "ok\xE2\x82", false, R"("ok\ufffd\ufffd")"},
+        {"cut before a quote", "\xE2\"", false, R"("\ufffd\"")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsValidUtf8(c.text), c.utf8);
+        JsonWriter w;
+        w.BeginObject();
+        w.Key(c.text);
+        w.String(c.text);
+        w.EndObject();
+        EXPECT_EQ(w.Text(), std::string("{") + c.json + ":" + c.json + "}");
+        EXPECT_TRUE(TryParseJson(w.Text()).has_value()) << w.Text();
+    }
+}
+
 TEST(JsonWriter, NonFiniteNumbersBecomeStrings) {
     JsonWriter w;
     w.BeginArray();
