@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (tests and benchmarks) and runs every test, then
 # builds and runs the tests again with AddressSanitizer and UndefinedBehaviorSanitizer
-# (CRASH_SANITIZE=0 skips that pass). Screenshot tests need a display: when there is none, a
-# private Xvfb is started for them.
+# (CRASH_SANITIZE=0 skips that pass), then builds the fuzz targets with clang and runs each
+# for a fixed, short number of runs over its corpus (CRASH_FUZZ=0 skips that pass; for long
+# runs see scripts/fuzz.sh). Screenshot tests need a display: when there is none, a private
+# Xvfb is started for them.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -26,4 +28,10 @@ if [ "${CRASH_SANITIZE:-1}" != "0" ]; then
   cmake --preset asan -S "$root" >/dev/null
   cmake --build "$root/build/asan" -j "$(nproc)"
   ctest --test-dir "$root/build/asan" --output-on-failure -j "$(nproc)" --timeout 900
+fi
+
+if [ "${CRASH_FUZZ:-1}" != "0" ]; then
+  cmake --preset fuzz -S "$root" >/dev/null
+  cmake --build "$root/build/fuzz" -j "$(nproc)"
+  ctest --test-dir "$root/build/fuzz" --output-on-failure -j "$(nproc)" --timeout 900
 fi
