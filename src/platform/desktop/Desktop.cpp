@@ -89,9 +89,10 @@ int RunDesktop(const DesktopOptions& options) {
             return cardPointer.Take(down, position, Screen::width(), Screen::height());
         });
         GlRenderer renderer;
+        // Opened after the first picture is on screen: opening the device takes longer than
+        // a frame, and the window shows nothing until the first swap.
         std::unique_ptr<AudioOut> audio;
-        if (options.audio && !screenshot) audio = std::make_unique<AudioOut>();
-        stages.audio = audio.get();
+        const bool wantAudio = options.audio && !screenshot;
         std::unique_ptr<OffscreenTarget> target;
         if (screenshot) target = std::make_unique<OffscreenTarget>(options.width, options.height);
 
@@ -139,6 +140,10 @@ int RunDesktop(const DesktopOptions& options) {
                 renderer.Render(w, h);
             }
             window.SwapBuffers();
+            if (wantAudio && !audio) {
+                audio = std::make_unique<AudioOut>();
+                stages.audio = audio.get();
+            }
         }
         if (launchedHere) Engine::Shutdown();
         Engine::RemoveStages(&stages);
