@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 #include "platform/exceptions/Exceptions.h"
 
@@ -98,10 +99,18 @@ public:
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& o) : RefBase(o) {}
 
-    // The object, or null when unset or destroyed.
+    // The object, or null when unset or destroyed. Handles are read in every frame: an object
+    // of exactly type T (the usual case) is recognised by its type record alone.
     T* Get() const {
         Object* o = GetObject();
-        return o ? dynamic_cast<T*>(o) : nullptr;
+        if (!o) return nullptr;
+        if constexpr (std::is_same_v<T, Object>) {
+            return o;
+        } else {
+            if constexpr (std::is_base_of_v<Object, T>)
+                if (typeid(*o) == typeid(T)) return static_cast<T*>(o);
+            return dynamic_cast<T*>(o);
+        }
     }
     T* operator->() const { return &Checked(); }
     T& operator*() const { return Checked(); }

@@ -57,7 +57,7 @@ private:
     std::unique_ptr<physics_detail::ColliderState> state_;
 };
 
-class BoxCollider : public Collider {
+class BoxCollider final : public Collider {
     ENGINE_TYPE(BoxCollider)
 public:
     void Fields(FieldVisitor& v) override;
@@ -68,7 +68,7 @@ protected:
     Bounds LocalBounds() const override { return {center, size * 0.5f}; }
 };
 
-class SphereCollider : public Collider {
+class SphereCollider final : public Collider {
     ENGINE_TYPE(SphereCollider)
 public:
     void Fields(FieldVisitor& v) override;
@@ -82,7 +82,7 @@ protected:
 
 // A capsule along one local axis: `direction` 0 = x, 1 = y, 2 = z. `height` is the full
 // length including both caps (at least 2 x radius).
-class CapsuleCollider : public Collider {
+class CapsuleCollider final : public Collider {
     ENGINE_TYPE(CapsuleCollider)
 public:
     void Fields(FieldVisitor& v) override;
@@ -100,7 +100,7 @@ protected:
 // The shape is taken from the mesh's vertices at the time it is set, so a mesh dented
 // later collides in its old shape until it is set again (SetSharedMesh(null), then the mesh).
 // A collider given no mesh takes the shared mesh of a MeshFilter on the same object.
-class MeshCollider : public Collider {
+class MeshCollider final : public Collider {
     ENGINE_TYPE(MeshCollider)
 public:
     void Fields(FieldVisitor& v) override;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/log/Log.h"
 #include "platform/object/GameObject.h"
@@ -163,10 +164,21 @@ void Guard(const char* where, Component& c, Fn&& fn) {
 
 // --- poses ---------------------------------------------------------------------------
 
+// The body and collider classes are final, so the step tests exact types (a compare of
+// type records) instead of dynamic_cast, which walks the class tree every time.
+template <class T>
+const T* As(const Component& c) {
+    return typeid(c) == typeid(T) ? static_cast<const T*>(&c) : nullptr;
+}
+template <class T>
+T* As(Component& c) {
+    return typeid(c) == typeid(T) ? static_cast<T*>(&c) : nullptr;
+}
+
 Vector3 CenterOf(const Collider& c) {
-    if (auto* b = dynamic_cast<const BoxCollider*>(&c)) return b->center;
-    if (auto* s = dynamic_cast<const SphereCollider*>(&c)) return s->center;
-    if (auto* k = dynamic_cast<const CapsuleCollider*>(&c)) return k->center;
+    if (auto* b = As<BoxCollider>(c)) return b->center;
+    if (auto* s = As<SphereCollider>(c)) return s->center;
+    if (auto* k = As<CapsuleCollider>(c)) return k->center;
     return Vector3::zero();
 }
 
@@ -186,7 +198,7 @@ bool SamePose(Vector3 p0, Quaternion q0, Vector3 p1, Quaternion q1) {
 Rigidbody* FindOwnerBody(const Collider& c) {
     for (const GameObject* g = &c.gameObject(); g; g = g->parent())
         for (auto& comp : g->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && Access::Of(*rb).registered) return rb;
+            if (auto* rb = As<Rigidbody>(*comp); rb && Access::Of(*rb).registered) return rb;
     return nullptr;
 }
 
@@ -205,20 +217,20 @@ ShapeKey KeyFor(const Collider& c, bool forceConvex, const ColliderState& st) {
     k.values[0] = s.x;
     k.values[1] = s.y;
     k.values[2] = s.z;
-    if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
+    if (auto* b = As<BoxCollider>(c)) {
         k.type = 0;
         k.values[3] = b->size.x;
         k.values[4] = b->size.y;
         k.values[5] = b->size.z;
-    } else if (auto* sp = dynamic_cast<const SphereCollider*>(&c)) {
+    } else if (auto* sp = As<SphereCollider>(c)) {
         k.type = 1;
         k.values[3] = sp->radius;
-    } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
+    } else if (auto* cap = As<CapsuleCollider>(c)) {
         k.type = 2;
         k.values[3] = cap->radius;
         k.values[4] = cap->height;
         k.values[5] = static_cast<float>(cap->direction);
-    } else if (auto* mc = dynamic_cast<const MeshCollider*>(&c)) {
+    } else if (auto* mc = As<MeshCollider>(c)) {
         k.type = 3;
         k.values[3] = (mc->convex || forceConvex) ? 1.0f : 0.0f;
         k.mesh = MeshForCollider(*mc).get();
@@ -260,7 +272,7 @@ void BuildShape(const Collider& c, ColliderState& st, const ShapeKey& k) {
         break;
     }
     case 3: {
-        auto* mc = dynamic_cast<const MeshCollider*>(&c);
+        auto* mc = As<MeshCollider>(c);
         std::shared_ptr<Mesh> mesh = mc ? MeshForCollider(*mc) : nullptr;
         if (!mesh || mesh->vertexCount() == 0) break;
         const auto& verts = mesh->vertices();

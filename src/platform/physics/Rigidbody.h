@@ -38,7 +38,7 @@ inline constexpr int FreezeRotation = 112;
 inline constexpr int FreezeAll = 126;
 }  // namespace RigidbodyConstraints
 
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
     ENGINE_TYPE(Rigidbody)
 public:
     Rigidbody();
