@@ -1,5 +1,6 @@
 #include "platform/sdk/SdkSettings.h"
 
+#include <cstdint>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
@@ -7,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/exceptions/Exceptions.h"
+#include "platform/json/JsonText.h"
 
 namespace engine {
 
@@ -33,7 +35,10 @@ std::string Path(const std::string& path, const char* name) { return path.empty(
 void Read(const Json& j, const std::string& path, const char* name, int& out) {
     if (!j.contains(name)) return;
     if (!j[name].is_number_integer()) Fail(Path(path, name), "expected an integer");
-    out = j[name].get<int>();
+    const auto value = j[name].get<std::int64_t>();
+    if (j[name].is_number_unsigned() && j[name].get<std::uint64_t>() > INT32_MAX) Fail(Path(path, name), "expected an integer of 32 bits");
+    if (value < INT32_MIN || value > INT32_MAX) Fail(Path(path, name), "expected an integer of 32 bits");
+    out = static_cast<int>(value);
 }
 void Read(const Json& j, const std::string& path, const char* name, double& out) {
     if (!j.contains(name)) return;
@@ -91,8 +96,8 @@ AttributionRecord ReadRecord(const Json& j, const std::string& path) {
 SdkSettings SdkSettings::FromJson(std::string_view text) {
     Json j;
     try {
-        j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+        j = ParseJson(text);
+    } catch (const JsonTextException& e) {
         throw ArgumentException(std::string("SDK settings: not valid JSON: ") + e.what());
     }
     SdkSettings s;

@@ -140,6 +140,10 @@ TEST_F(SdkTest, BadSettingsNameTheMember) {
         {R"({"remoteConfig": {"remoteValues": {"A_b": 3}}})", "remoteConfig.remoteValues.A_b: expected the value's text"},
         {R"({"attribution": {"record": {"costAmount": "x"}}})", "attribution.record.costAmount: expected a number"},
         {R"({"ads": )", "not valid JSON"},
+        {R"({"ads": {"fillRate": 1e400}})", "not valid JSON"},
+        {R"({"ads": {"loadDelayFrames": 4294967297}})", "ads.loadDelayFrames: expected an integer of 32 bits"},
+        {R"({"ads": {"loadDelayFrames": -4294967297}})", "ads.loadDelayFrames: expected an integer of 32 bits"},
+        {R"({"ads": {"loadDelayFrames": 18446744073709551615}})", "ads.loadDelayFrames: expected an integer of 32 bits"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
