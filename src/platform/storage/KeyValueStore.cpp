@@ -7,6 +7,7 @@
 #include <limits>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/exceptions/Exceptions.h"
 #include "platform/log/Log.h"
@@ -17,13 +18,11 @@ namespace {
 
 static_assert(sizeof(int) == 4, "the store keeps 32-bit ints");
 
-// Durability: the connection runs in WAL mode with synchronous=NORMAL. Every write is its
-// own autocommit transaction appended to the WAL with write(), so once a setter returns the
-// data is in the operating system's cache and survives the process being killed; only a
-// power cut or system crash could lose the latest writes, because the WAL is not fsynced
-// per commit. Save() runs a TRUNCATE checkpoint: SQLite fsyncs the WAL, copies every frame
-// into the database file, fsyncs that file and empties the WAL, so after Save the data is
-// on disk in the database file itself. Writes stay cheap and Save costs two fsyncs.
+// Durability: the connection runs in WAL mode with synchronous=FULL, so every commit
+// fsyncs the write-ahead log before it returns: a commit survives the process being killed
+// and the machine losing power. A single write is its own commit; the few commits a level
+// makes (its end, the scene's records) each cost one fsync. Save() folds the log into the
+// database file (a TRUNCATE checkpoint), which the close at exit also does.
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS entries ("
     " key TEXT PRIMARY KEY NOT NULL,"
@@ -31,6 +30,7 @@ constexpr const char* kSchema =
     " int_value INTEGER,"
     " text_value TEXT)";
 constexpr const char* kSelect = "SELECT kind, int_value, text_value FROM entries WHERE key = ?1";
+constexpr const char* kSelectAll = "SELECT key, kind, int_value, text_value FROM entries";
 constexpr const char* kSetInt =
     "INSERT OR REPLACE INTO entries (key, kind, int_value, text_value)"
     " VALUES (?1, 'int', ?2, NULL)";
@@ -41,27 +41,48 @@ constexpr const char* kHas = "SELECT 1 FROM entries WHERE key = ?1";
 constexpr const char* kDelete = "DELETE FROM entries WHERE key = ?1";
 constexpr const char* kDeleteAll = "DELETE FROM entries";
 
+// The columns of our table as PRAGMA table_info reports them: name, type, not null, key.
+struct Column {
+    const char* name;
+    const char* type;
+    int notNull;
+    int primaryKey;
+};
+constexpr Column kColumns[] = {
+    {"key", "TEXT", 1, 1},
+    {"kind", "TEXT", 1, 0},
+    {"int_value", "INTEGER", 0, 0},
+    {"text_value", "TEXT", 0, 0},
+};
+
 // Another process holding the file (a second game instance) is waited for this long.
 constexpr int kBusyTimeoutMs = 2000;
 
-// A failure while opening, kept apart so damaged data can be told from other failures.
+// Why a file could not be opened as our store. Damaged and foreign files are moved aside;
+// anything else (permissions, locks, a full disk) leaves the file as it is.
+enum class Problem { Damaged, Foreign, Other };
+
 struct OpenFailure {
-    int code;  // SQLite primary result code
     std::string message;
-    bool damaged;
+    Problem problem;
 };
 
 [[noreturn]] void FailOpen(sqlite3* db, int code, const std::string& what) {
     const int primary = code & 0xff;
-    throw OpenFailure{primary, what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code)),
-                      primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT};
+    throw OpenFailure{what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code)),
+                      primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? Problem::Damaged
+                                                                            : Problem::Other};
 }
 
 class Statement {
 public:
     Statement(sqlite3* db, const char* sql) {
         const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
-        if (rc != SQLITE_OK) FailOpen(db, rc, "Preparing a store statement");
+        if (rc != SQLITE_OK) {
+            const std::string message = sqlite3_errmsg(db);
+            sqlite3_finalize(stmt_);
+            throw StorageException("Key-value store: preparing a statement: " + message);
+        }
     }
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
@@ -77,6 +98,7 @@ private:
 class Call {
 public:
     explicit Call(const Statement& statement) : stmt_(statement.get()) {}
+    explicit Call(sqlite3_stmt* stmt) : stmt_(stmt) {}
     ~Call() {
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
@@ -123,20 +145,60 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
     return text ? std::string(text, static_cast<std::size_t>(size)) : std::string();
 }
 
-// Runs a statement during opening and returns the first column of its first row.
-std::string QueryOpen(sqlite3* db, const char* sql) {
+// Runs a statement during opening and hands each row to `row`; throws OpenFailure.
+template <class Row>
+void EachRowOpen(sqlite3* db, const char* sql, Row&& row) {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
     if (rc != SQLITE_OK) FailOpen(db, rc, sql);
-    std::string first;
-    bool haveRow = false;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (!haveRow) first = ColumnText(stmt, 0);
-        haveRow = true;
-    }
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) row(stmt);
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) FailOpen(db, rc, sql);
+}
+
+// The first column of the first row.
+std::string QueryOpen(sqlite3* db, const char* sql) {
+    std::string first;
+    bool haveRow = false;
+    EachRowOpen(db, sql, [&](sqlite3_stmt* stmt) {
+        if (!haveRow) first = ColumnText(stmt, 0);
+        haveRow = true;
+    });
     return first;
+}
+
+bool SameLetters(const std::string& a, const char* b) { return sqlite3_stricmp(a.c_str(), b) == 0; }
+
+// A file with tables but not ours, or with an "entries" table of another shape, belongs to
+// another program: writing into it would mix our keys into its data. Extra tables beside a
+// table of ours are left alone.
+void CheckOwnSchema(sqlite3* db) {
+    std::vector<std::string> tables;
+    EachRowOpen(db,
+                "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"
+                " ORDER BY name",
+                [&](sqlite3_stmt* stmt) { tables.push_back(ColumnText(stmt, 0)); });
+    if (tables.empty()) return;  // a fresh file
+    bool haveEntries = false;
+    for (const std::string& table : tables) haveEntries = haveEntries || table == "entries";
+    if (!haveEntries) {
+        std::string names;
+        for (std::size_t i = 0; i < tables.size() && i < 5; ++i) names += (i ? ", " : "") + tables[i];
+        throw OpenFailure{"it holds the tables " + names + " of another program", Problem::Foreign};
+    }
+    std::size_t index = 0;
+    bool same = true;
+    EachRowOpen(db, "PRAGMA table_info(entries)", [&](sqlite3_stmt* stmt) {
+        if (index >= std::size(kColumns)) {
+            same = false;
+            return;
+        }
+        const Column& want = kColumns[index++];
+        same = same && ColumnText(stmt, 1) == want.name && SameLetters(ColumnText(stmt, 2), want.type) &&
+               sqlite3_column_int(stmt, 3) == want.notNull && sqlite3_column_int(stmt, 5) == want.primaryKey;
+    });
+    if (!same || index != std::size(kColumns))
+        throw OpenFailure{"its table \"entries\" is not the game's", Problem::Foreign};
 }
 
 // The integrity report spans lines; the log line keeps its start on one line.
@@ -157,20 +219,19 @@ std::string UtcTimestamp() {
     return text;
 }
 
-// Moves the damaged file (and any WAL or rollback journal, which must never be replayed
-// onto the fresh store) to "<path>.corrupt-<timestamp>", adding "-2", "-3"... when a move
-// in the same second already took that name. Returns the new name of the main file.
-std::filesystem::path MoveAside(const std::filesystem::path& path) {
+// Moves the file (and any WAL or rollback journal, which must never be replayed onto the
+// fresh store) to "<path>.<tag>-<timestamp>", adding "-2", "-3"... when a move in the same
+// second already took that name. Returns the new name of the main file.
+std::filesystem::path MoveAside(const std::filesystem::path& path, const char* tag) {
     namespace fs = std::filesystem;
-    const std::string base = path.string() + ".corrupt-" + UtcTimestamp();
+    const std::string base = path.string() + "." + tag + "-" + UtcTimestamp();
     fs::path aside = base;
     for (int n = 2; fs::exists(aside) || fs::exists(aside.string() + "-wal"); ++n)
         aside = base + "-" + std::to_string(n);
     std::error_code error;
     fs::rename(path, aside, error);
     if (error)
-        throw StorageException("Cannot move the damaged store " + path.string() + " aside: " +
-                               error.message());
+        throw StorageException("Cannot move the store " + path.string() + " aside: " + error.message());
     for (const char* suffix : {"-wal", "-journal"}) {
         const fs::path side = path.string() + suffix;
         if (fs::exists(side, error)) fs::rename(side, aside.string() + suffix, error);
@@ -181,52 +242,209 @@ std::filesystem::path MoveAside(const std::filesystem::path& path) {
     return aside;
 }
 
+// One write, kept while a transaction is open so that it can be made again in memory.
+struct Write {
+    enum class Kind { SetInt, SetText, Delete, DeleteAll };
+    Kind kind;
+    std::string key;
+    int number = 0;
+    std::string text;
+};
+
 }  // namespace
 
 struct KeyValueStore::Impl {
     sqlite3* db = nullptr;
-    bool inMemory = false;
+    bool onDisk = false;
+    std::string path;           // the file, for messages
+    std::string unsavedReason;  // why progress is not being saved
+    int depth = 0;              // open transactions
+    bool doomed = false;        // a nested transaction rolled back
+    std::vector<Write> pending;  // the writes of the open transaction
     std::unique_ptr<Statement> select, setInt, setText, has, remove, removeAll;
 
-    ~Impl() {
+    ~Impl() { Close(); }
+
+    void Close() {
+        Unprepare();
+        // Closing the last connection checkpoints the WAL into the database file.
+        if (db) sqlite3_close_v2(db);
+        db = nullptr;
+    }
+
+    void Unprepare() {
         select.reset();
         setInt.reset();
         setText.reset();
         has.reset();
         remove.reset();
         removeAll.reset();
-        // Closing the last connection checkpoints the WAL into the database file.
-        if (db) sqlite3_close_v2(db);
     }
 
-    // Opens the database and checks it is whole; throws OpenFailure.
-    void Open(const std::string& name) {
-        const int rc = sqlite3_open_v2(name.c_str(), &db,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc != SQLITE_OK) FailOpen(db, rc, "Opening " + name);
-        sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
-
-        // The first read of the file: a file that is not a database fails here (NOTADB).
-        const std::string check = QueryOpen(db, "PRAGMA quick_check");
-        if (check != "ok")
-            throw OpenFailure{SQLITE_CORRUPT, "integrity check: " + OneLine(check), true};
-        if (!inMemory) {
-            // Without WAL (a file system that cannot share memory), every commit syncs.
-            const std::string mode = QueryOpen(db, "PRAGMA journal_mode=WAL");
-            QueryOpen(db, mode == "wal" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
-        }
-        // The store holds a few records: a small page cache, so its memory stays flat however
-        // long the game runs (the default lets it grow to 2 MB as pages are rewritten).
-        QueryOpen(db, "PRAGMA cache_size=-64");
-        QueryOpen(db, kSchema);
-
+    void Prepare() {
         select = std::make_unique<Statement>(db, kSelect);
         setInt = std::make_unique<Statement>(db, kSetInt);
         setText = std::make_unique<Statement>(db, kSetText);
         has = std::make_unique<Statement>(db, kHas);
         remove = std::make_unique<Statement>(db, kDelete);
         removeAll = std::make_unique<Statement>(db, kDeleteAll);
+    }
+
+    // Opens the database file and checks it is whole and ours; throws OpenFailure.
+    void OpenFile(const std::string& name) {
+        path = name;
+        const int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) FailOpen(db, rc, "Opening " + name);
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        // One game at a time owns its progress. Held from the first read, the lock also lets
+        // the write-ahead log keep its index in memory: no "-shm" file is needed, so a full
+        // or read-only disk can still be read and the progress played on.
+        QueryOpen(db, "PRAGMA locking_mode=EXCLUSIVE");
+
+        // The first read of the file: a file that is not a database fails here (NOTADB).
+        const std::string check = QueryOpen(db, "PRAGMA quick_check");
+        if (check != "ok") throw OpenFailure{"integrity check: " + OneLine(check), Problem::Damaged};
+        CheckOwnSchema(db);
+        try {
+            QueryOpen(db, "PRAGMA journal_mode=WAL");
+        } catch (const OpenFailure&) {
+            // A folder where no log can be made: the file keeps its journal mode, and the
+            // first write finds out whether it can be written at all.
+        }
+        // With WAL, FULL syncs the log at every commit; without, journal and file.
+        QueryOpen(db, "PRAGMA synchronous=FULL");
+        // The store holds a few records: a small page cache, so its memory stays flat however
+        // long the game runs (the default lets it grow to 2 MB as pages are rewritten).
+        QueryOpen(db, "PRAGMA cache_size=-64");
+        QueryOpen(db, kSchema);
+        try {
+            Prepare();
+        } catch (const StorageException& e) {
+            throw OpenFailure{e.what(), Problem::Other};
+        }
+        onDisk = true;
+    }
+
+    void OpenMemory() {
+        const int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) FailOpen(db, rc, "Opening a memory store");
+        sqlite3_extended_result_codes(db, 1);
+        QueryOpen(db, kSchema);
+        Prepare();
+        onDisk = false;
+    }
+
+    // A write the file must take at once: a store that cannot be written is found out here
+    // rather than at the first level's end. Rewriting the header's user version changes
+    // nothing that is read.
+    void ProbeWrite() {
+        std::string version;
+        try {
+            version = QueryOpen(db, "PRAGMA user_version");
+        } catch (const OpenFailure& failure) {
+            MoveToMemory(failure.message);
+            return;
+        }
+        try {
+            Exec(("PRAGMA user_version = " + std::to_string(std::stoll(version.empty() ? "0" : version))).c_str());
+        } catch (const StorageException& e) {
+            MoveToMemory(e.what());
+        }
+    }
+
+    void Exec(const char* sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+            const std::string message = error ? error : sqlite3_errmsg(db);
+            sqlite3_free(error);
+            throw StorageException("Key-value store: " + message);
+        }
+    }
+
+    void Apply(const Write& w) {
+        switch (w.kind) {
+            case Write::Kind::SetInt: Call(*setInt).Text(1, w.key).Int(2, w.number).Run(); break;
+            case Write::Kind::SetText: Call(*setText).Text(1, w.key).Text(2, w.text).Run(); break;
+            case Write::Kind::Delete: Call(*remove).Text(1, w.key).Run(); break;
+            case Write::Kind::DeleteAll: Call(*removeAll).Run(); break;
+        }
+    }
+
+    // A write that the storage refuses moves the store into memory, where it is made.
+    void Perform(Write w) {
+        if (depth > 0) pending.push_back(w);
+        try {
+            Apply(w);
+            return;
+        } catch (const StorageException& e) {
+            if (!onDisk) throw;
+            MoveToMemory(e.what());
+        }
+        if (depth == 0) Apply(w);  // inside a transaction it was made again with the others
+    }
+
+    // From now on the store lives in memory: it starts with every entry the file still gives
+    // (the player goes on with the progress made so far), the open transaction's writes are
+    // made again, and the log says once that progress is not being saved. The file is left as
+    // the last commit left it.
+    void MoveToMemory(const std::string& failure) {
+        if (!onDisk) return;
+        sqlite3* file = db;
+        if (!sqlite3_get_autocommit(file)) sqlite3_exec(file, "ROLLBACK", nullptr, nullptr, nullptr);
+        Unprepare();
+
+        sqlite3* memory = nullptr;
+        if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(memory);
+            throw StorageException("Key-value store: no memory for a store in memory");
+        }
+        sqlite3_extended_result_codes(memory, 1);
+        db = memory;
+        Exec(kSchema);
+        Prepare();
+        const bool copied = CopyEntriesFrom(file);
+        sqlite3_close_v2(file);
+        onDisk = false;
+
+        unsavedReason = "cannot write " + path + " (" + failure + ")";
+        if (!copied) unsavedReason += "; some of what it holds could not be read either";
+        Log::Error("Progress is not being saved: " + unsavedReason +
+                   "; the game plays on and keeps it in memory until it quits");
+        if (depth > 0) {
+            Exec("BEGIN");
+            for (const Write& w : pending) Apply(w);
+        }
+    }
+
+    // Copies every entry of `file` into this (memory) store as it is stored, values a
+    // hand-edited file holds included; false when not all could be read.
+    bool CopyEntriesFrom(sqlite3* file) {
+        sqlite3_stmt* all = nullptr;
+        if (sqlite3_prepare_v2(file, kSelectAll, -1, &all, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(all);
+            return false;
+        }
+        const Statement insert(db, "INSERT OR REPLACE INTO entries (key, kind, int_value, text_value)"
+                                   " VALUES (?1, ?2, ?3, ?4)");
+        bool whole = true;
+        int rc;
+        while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
+            sqlite3_stmt* row = insert.get();
+            for (int column = 0; column < 4; ++column)
+                sqlite3_bind_value(row, column + 1, sqlite3_column_value(all, column));
+            whole = sqlite3_step(row) == SQLITE_DONE && whole;
+            sqlite3_reset(row);
+            sqlite3_clear_bindings(row);
+        }
+        sqlite3_finalize(all);
+        return whole && rc == SQLITE_DONE;
+    }
+
+    void Notice(std::string_view reason) {
+        unsavedReason = std::string(reason);
+        Log::Error("Progress is not being saved: " + unsavedReason +
+                   "; the game plays on and keeps it in memory until it quits");
     }
 };
 
@@ -242,38 +460,53 @@ std::shared_ptr<KeyValueStore> KeyValueStore::OpenFile(const std::filesystem::pa
     if (full.has_parent_path()) {
         fs::create_directories(full.parent_path(), error);
         if (error)
-            throw StorageException("Cannot create the folder for " + full.string() + ": " +
-                                   error.message());
+            throw StorageException("Cannot create the folder for " + full.string() + ": " + error.message());
     }
+    // A folder or a device at the store's place is somebody's: it is neither opened nor moved.
+    if (const auto status = fs::status(full, error); fs::exists(status) && !fs::is_regular_file(status))
+        throw StorageException("Cannot open the key-value store " + full.string() + ": it is not a file");
 
     auto impl = std::make_unique<Impl>();
     try {
-        impl->Open(full.string());
+        impl->OpenFile(full.string());
     } catch (const OpenFailure& failure) {
-        impl.reset();  // closes the damaged file before it is moved
-        // Only damaged data is moved aside: a locked or unreadable file keeps its data.
-        if (!failure.damaged)
-            throw StorageException("Cannot open the key-value store " + full.string() + ": " +
-                                   failure.message);
-        const fs::path aside = MoveAside(full);
-        Log::Message("Key-value store " + full.string() + " was unreadable (" + failure.message +
-                     "); moved it to " + aside.string() + " and started a fresh store");
+        impl.reset();  // closes the file before it is moved
+        // Only damaged or foreign data is moved aside: a locked or unreadable file keeps its data.
+        if (failure.problem == Problem::Other)
+            throw StorageException("Cannot open the key-value store " + full.string() + ": " + failure.message);
+        const bool damaged = failure.problem == Problem::Damaged;
+        const fs::path aside = MoveAside(full, damaged ? "corrupt" : "foreign");
+        Log::Message("Key-value store " + full.string() + (damaged ? " was unreadable (" : " is not the game's (") +
+                     failure.message + "); moved it to " + aside.string() + " and started a fresh store");
         impl = std::make_unique<Impl>();
         try {
-            impl->Open(full.string());
+            impl->OpenFile(full.string());
         } catch (const OpenFailure& again) {
-            throw StorageException("Cannot open a fresh key-value store " + full.string() + ": " +
-                                   again.message);
+            throw StorageException("Cannot open a fresh key-value store " + full.string() + ": " + again.message);
         }
     }
+    impl->ProbeWrite();
     return std::shared_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
+}
+
+std::shared_ptr<KeyValueStore> KeyValueStore::OpenFileOrMemory(const std::filesystem::path& path) {
+    try {
+        return OpenFile(path);
+    } catch (const std::exception& e) {
+        return OpenUnsaved(e.what());
+    }
+}
+
+std::shared_ptr<KeyValueStore> KeyValueStore::OpenUnsaved(std::string_view reason) {
+    std::shared_ptr<KeyValueStore> store = OpenInMemory();
+    store->impl_->Notice(reason);
+    return store;
 }
 
 std::shared_ptr<KeyValueStore> KeyValueStore::OpenInMemory() {
     auto impl = std::make_unique<Impl>();
-    impl->inMemory = true;
     try {
-        impl->Open(":memory:");
+        impl->OpenMemory();
     } catch (const OpenFailure& failure) {
         throw StorageException("Cannot open an in-memory key-value store: " + failure.message);
     }
@@ -284,30 +517,34 @@ int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
     Call call(*impl_->select);
     if (!call.Text(1, key).Step()) return defaultValue;
     sqlite3_stmt* row = call.get();
-    if (ColumnText(row, 0) != "int" || sqlite3_column_type(row, 1) != SQLITE_INTEGER)
-        return defaultValue;
+    if (ColumnText(row, 0) != "int" || sqlite3_column_type(row, 1) != SQLITE_INTEGER) return defaultValue;
     const sqlite3_int64 value = sqlite3_column_int64(row, 1);
     // Only a file edited by hand can hold a wider number.
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-        return defaultValue;
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return defaultValue;
     return static_cast<int>(value);
 }
 
 void KeyValueStore::SetInt(std::string_view key, int value) {
-    Call(*impl_->setInt).Text(1, key).Int(2, value).Run();
+    impl_->Perform(Write{Write::Kind::SetInt, std::string(key), value, {}});
 }
 
 std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
     Call call(*impl_->select);
     if (!call.Text(1, key).Step()) return std::string(defaultValue);
     sqlite3_stmt* row = call.get();
-    if (ColumnText(row, 0) != "text" || sqlite3_column_type(row, 2) == SQLITE_NULL)
-        return std::string(defaultValue);
+    if (ColumnText(row, 0) != "text" || sqlite3_column_type(row, 2) == SQLITE_NULL) return std::string(defaultValue);
     return ColumnText(row, 2);
 }
 
 void KeyValueStore::SetString(std::string_view key, std::string_view value) {
-    Call(*impl_->setText).Text(1, key).Text(2, value).Run();
+    impl_->Perform(Write{Write::Kind::SetText, std::string(key), 0, std::string(value)});
+}
+
+std::optional<std::string> KeyValueStore::GetStoredText(std::string_view key) const {
+    Call call(*impl_->select);
+    if (!call.Text(1, key).Step()) return std::nullopt;
+    sqlite3_stmt* row = call.get();
+    return ColumnText(row, ColumnText(row, 0) == "int" ? 1 : 2);
 }
 
 bool KeyValueStore::HasKey(std::string_view key) const {
@@ -315,23 +552,96 @@ bool KeyValueStore::HasKey(std::string_view key) const {
     return call.Text(1, key).Step();
 }
 
-void KeyValueStore::DeleteKey(std::string_view key) { Call(*impl_->remove).Text(1, key).Run(); }
+void KeyValueStore::DeleteKey(std::string_view key) {
+    impl_->Perform(Write{Write::Kind::Delete, std::string(key), 0, {}});
+}
 
-void KeyValueStore::DeleteAll() { Call(*impl_->removeAll).Run(); }
+void KeyValueStore::DeleteAll() { impl_->Perform(Write{Write::Kind::DeleteAll, {}, 0, {}}); }
 
 void KeyValueStore::Save() {
+    if (!impl_->onDisk || impl_->depth > 0) return;
     sqlite3* db = impl_->db;
-    // Every write commits on its own; a transaction left open by a failure is finished here.
-    if (!sqlite3_get_autocommit(db) &&
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw StorageException(std::string("Key-value store: saving: ") + sqlite3_errmsg(db));
-    if (impl_->inMemory) return;
-    // Without WAL this is a no-op: every commit was synced already (synchronous=FULL).
-    const int rc =
-        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    // BUSY: another connection kept part of the WAL from being copied, so not all is synced.
+    // Without WAL this is a no-op: every commit was synced already.
+    const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    // BUSY: another connection kept part of the log from being copied; it stays in the log.
     if (rc != SQLITE_OK)
-        throw StorageException(std::string("Key-value store: saving: ") + sqlite3_errmsg(db));
+        Log::Message("Key-value store " + impl_->path + ": folding the log into the file failed (" +
+                     sqlite3_errmsg(db) + "); every commit is in the log already");
+}
+
+bool KeyValueStore::SavesToDisk() const { return impl_->onDisk; }
+
+const std::string& KeyValueStore::UnsavedReason() const { return impl_->unsavedReason; }
+
+void KeyValueStore::BeginTransaction() {
+    Impl& s = *impl_;
+    if (s.depth++ > 0) return;
+    s.pending.clear();
+    s.doomed = false;
+    try {
+        s.Exec(s.onDisk ? "BEGIN IMMEDIATE" : "BEGIN");
+    } catch (const StorageException& e) {
+        if (!s.onDisk) {
+            s.depth = 0;
+            throw;
+        }
+        s.MoveToMemory(e.what());  // begins the transaction in memory
+    }
+}
+
+void KeyValueStore::CommitTransaction() {
+    Impl& s = *impl_;
+    if (s.depth == 0) throw InvalidOperationException("Key-value store: no transaction to commit");
+    if (s.depth > 1) {
+        --s.depth;
+        return;
+    }
+    if (s.doomed) {
+        RollbackTransaction();
+        throw InvalidOperationException("Key-value store: a nested transaction was rolled back, so nothing was stored");
+    }
+    try {
+        s.Exec("COMMIT");
+    } catch (const StorageException& e) {
+        if (!s.onDisk) {
+            RollbackTransaction();
+            throw;
+        }
+        s.MoveToMemory(e.what());
+        try {
+            s.Exec("COMMIT");
+        } catch (...) {
+            RollbackTransaction();
+            throw;
+        }
+    }
+    s.depth = 0;
+    s.pending.clear();
+}
+
+void KeyValueStore::RollbackTransaction() {
+    Impl& s = *impl_;
+    if (s.depth == 0) return;
+    if (s.depth > 1) {
+        --s.depth;
+        s.doomed = true;
+        return;
+    }
+    if (s.db && !sqlite3_get_autocommit(s.db)) sqlite3_exec(s.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    s.depth = 0;
+    s.doomed = false;
+    s.pending.clear();
+}
+
+StoreTransaction::StoreTransaction(KeyValueStore& store) : store_(store) { store_.BeginTransaction(); }
+
+StoreTransaction::~StoreTransaction() {
+    if (open_) store_.RollbackTransaction();
+}
+
+void StoreTransaction::Commit() {
+    open_ = false;
+    store_.CommitTransaction();
 }
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/exceptions/Exceptions.h"
+
 #include <climits>
 #include <memory>
 #include <string>
@@ -107,6 +109,66 @@ TEST_F(KeyValueStoreTest, KeysWithSqlCharactersAreStoredVerbatim) {
     store->DeleteKey("x' OR '1'='1");
     EXPECT_TRUE(store->HasKey("it's"));
     EXPECT_FALSE(store->HasKey("x' OR '1'='1"));
+}
+
+TEST_F(KeyValueStoreTest, StoredTextGivesEitherKindAsText) {
+    store->SetInt("Level", -12);
+    store->SetString("record", "{}");
+    EXPECT_EQ(store->GetStoredText("Level"), "-12");
+    EXPECT_EQ(store->GetStoredText("record"), "{}");
+    store->SetString("empty", "");
+    EXPECT_EQ(store->GetStoredText("empty"), "");
+    EXPECT_FALSE(store->GetStoredText("missing").has_value());
+}
+
+// A transaction stores all of its writes or none; nested ones join the outermost, and a
+// rollback anywhere undoes the whole.
+TEST_F(KeyValueStoreTest, TransactionsStoreAllOrNothing) {
+    store->SetInt("Level", 1);
+    {
+        StoreTransaction t(*store);
+        store->SetInt("Level", 2);
+        store->SetString("record", "gold");
+        store->DeleteKey("missing");
+        t.Commit();
+    }
+    EXPECT_EQ(store->GetInt("Level"), 2);
+    EXPECT_EQ(store->GetString("record"), "gold");
+    {
+        StoreTransaction t(*store);
+        store->SetInt("Level", 3);
+        store->DeleteKey("record");
+        EXPECT_EQ(store->GetInt("Level"), 3);  // reads see the transaction's writes
+    }  // a failure on the way: never committed
+    EXPECT_EQ(store->GetInt("Level"), 2);
+    EXPECT_EQ(store->GetString("record"), "gold");
+    {
+        StoreTransaction outer(*store);
+        store->SetInt("Level", 4);
+        {
+            StoreTransaction inner(*store);
+            store->SetString("record", "more gold");
+            inner.Commit();
+        }
+        outer.Commit();
+    }
+    EXPECT_EQ(store->GetInt("Level"), 4);
+    EXPECT_EQ(store->GetString("record"), "more gold");
+    {
+        StoreTransaction outer(*store);
+        store->SetInt("Level", 5);
+        { StoreTransaction inner(*store); }
+        EXPECT_THROW(outer.Commit(), InvalidOperationException);
+    }
+    EXPECT_EQ(store->GetInt("Level"), 4);
+    store->SetInt("Level", 6);  // usable afterwards
+    EXPECT_EQ(store->GetInt("Level"), 6);
+    EXPECT_THROW(store->CommitTransaction(), InvalidOperationException);
+}
+
+TEST_F(KeyValueStoreTest, AStoreInMemorySaysNothingAboutSaving) {
+    EXPECT_FALSE(store->SavesToDisk());
+    EXPECT_EQ(store->UnsavedReason(), "");
 }
 
 TEST_F(KeyValueStoreTest, SaveOfAnInMemoryStoreKeepsItsData) {

@@ -2,12 +2,15 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -124,8 +127,10 @@ void WriteGarbage(const fs::path& path) {
 void DamagePage(const fs::path& path, int page) {
     {
         auto store = KeyValueStore::OpenFile(path);
+        StoreTransaction many(*store);
         for (int i = 0; i < 400; ++i)
             store->SetString("key" + std::to_string(i), std::string(300, 'v'));
+        many.Commit();
         store->Save();
     }
     constexpr int kPageSize = 4096;
@@ -199,6 +204,166 @@ TEST_F(StoreFileTest, LockedFileIsNeverMovedAside) {
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_EQ(KeyValueStore::OpenFile(path)->GetInt("Level"), 8);
+}
+
+// Files another program made are not ours to write into: moved aside byte for byte like a
+// damaged file, never deleted. A table of ours with another beside it is still ours.
+struct Foreign {
+    const char* name;
+    const char* sql;
+};
+
+class ForeignStoreTest : public StoreFileTest, public testing::WithParamInterface<Foreign> {};
+
+TEST_P(ForeignStoreTest, AForeignFileIsMovedAsideAndAFreshStoreOpens) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, GetParam().sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    const std::string foreignBytes = ReadAll(path);
+
+    auto store = KeyValueStore::OpenFile(path);
+    EXPECT_TRUE(store->SavesToDisk());
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().rfind("prefs.db.foreign-", 0) == 0) aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadAll(aside[0]), foreignBytes);
+    ASSERT_EQ(log->Lines().size(), 1u);
+    EXPECT_NE(log->Lines()[0].text.find("is not the game's"), std::string::npos) << log->Lines()[0].text;
+    EXPECT_FALSE(store->HasKey("Level"));
+    store->SetInt("Level", 3);
+    store.reset();
+    EXPECT_EQ(KeyValueStore::OpenFile(path)->GetInt("Level"), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ForeignStoreTest,
+    testing::Values(Foreign{"AnotherProgramsTable",
+                            "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
+                            "INSERT INTO notes (body) VALUES ('keep me')"},
+                    Foreign{"EntriesOfAnotherShape",
+                            "CREATE TABLE entries (key TEXT, value BLOB);"
+                            "INSERT INTO entries VALUES ('Level', x'00')"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(StoreFileTest, AnotherTableBesideOursIsLeftAlone) {
+    KeyValueStore::OpenFile(path)->SetInt("Level", 5);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE extra (x)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(KeyValueStore::OpenFile(path)->GetInt("Level"), 5);
+    EXPECT_TRUE(log->Lines().empty());
+}
+
+// A folder where the store should be is somebody's: it is neither opened nor moved, and the
+// game gets a store in memory that has said once why nothing is saved.
+TEST_F(StoreFileTest, AFolderAtTheStoresPlaceLeavesTheGameAStoreInMemory) {
+    fs::create_directories(path / "inside");
+    EXPECT_THROW(KeyValueStore::OpenFile(path), StorageException);
+    log->Clear();
+
+    auto store = KeyValueStore::OpenFileOrMemory(path);
+    EXPECT_FALSE(store->SavesToDisk());
+    EXPECT_NE(store->UnsavedReason().find("not a file"), std::string::npos) << store->UnsavedReason();
+    ASSERT_EQ(log->Lines().size(), 1u);
+    EXPECT_EQ(log->Lines()[0].level, LogLevel::Error);
+    EXPECT_EQ(log->Lines()[0].text.rfind("Progress is not being saved: ", 0), 0u) << log->Lines()[0].text;
+    store->SetInt("Level", 2);
+    EXPECT_EQ(store->GetInt("Level"), 2);
+    store->Save();
+    EXPECT_TRUE(fs::is_directory(path / "inside"));
+    EXPECT_EQ(log->Lines().size(), 1u);
+}
+
+// Storage that refuses writes, as a full disk does: the child process may write no byte
+// into any file (RLIMIT_FSIZE), so every write of SQLite fails. What follows runs in that
+// child; it answers with the number of the first check that failed (0: all held).
+int InChildWithoutWrites(const std::function<void()>& before, const std::function<int()>& checks) {
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        int code = 90;
+        try {
+            before();
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit none{1, 1};
+            setrlimit(RLIMIT_FSIZE, &none);
+            code = checks();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "child: %s\n", e.what());
+            code = 91;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+void StoreProgress(const fs::path& path) {
+    auto store = KeyValueStore::OpenFile(path);
+    store->SetInt("Level", 7);
+    store->SetString("record", "gold");
+}
+
+// Opening storage that takes no writes: the game plays on in memory with the progress the
+// file holds, says so once, and the file stays as it was.
+TEST_F(StoreFileTest, StorageThatTakesNoWritesIsPlayedInMemoryWithItsProgress) {
+    StoreProgress(path);
+    const int failed = InChildWithoutWrites([] {}, [this] {
+        log->Clear();
+        auto store = KeyValueStore::OpenFileOrMemory(path);
+        if (store->SavesToDisk()) return 1;
+        if (store->GetInt("Level") != 7 || store->GetString("record") != "gold") return 2;
+        store->SetInt("Level", 8);
+        StoreTransaction t(*store);
+        store->SetString("record", "more gold");
+        t.Commit();
+        if (store->GetInt("Level") != 8 || store->GetString("record") != "more gold") return 3;
+        store->Save();
+        if (log->Lines().size() != 1 || log->Lines()[0].text.rfind("Progress is not being saved: cannot write", 0) != 0)
+            return 4;
+        return 0;
+    });
+    EXPECT_EQ(failed, 0);
+    auto store = KeyValueStore::OpenFile(path);
+    EXPECT_EQ(store->GetInt("Level"), 7);
+    EXPECT_EQ(store->GetString("record"), "gold");
+}
+
+// Storage that fills up during play: the commit that cannot be written is made in memory
+// with the rest of its transaction; the file keeps every commit before it.
+TEST_F(StoreFileTest, StorageThatFillsUpDuringPlayKeepsTheGameGoing) {
+    std::shared_ptr<KeyValueStore> store;
+    const int failed = InChildWithoutWrites(
+        [&] {
+            StoreProgress(path);
+            store = KeyValueStore::OpenFile(path);
+        },
+        [&] {
+            log->Clear();
+            if (!store->SavesToDisk()) return 1;
+            {
+                StoreTransaction levelEnd(*store);
+                store->SetString("record", "more gold");
+                store->SetInt("Level", 8);
+                levelEnd.Commit();
+            }
+            if (store->SavesToDisk()) return 2;
+            if (store->GetInt("Level") != 8 || store->GetString("record") != "more gold") return 3;
+            store->SetInt("Level", 9);
+            if (store->GetInt("Level") != 9) return 4;
+            if (log->Lines().size() != 1 || log->Lines()[0].level != LogLevel::Error) return 5;
+            store.reset();
+            return 0;
+        });
+    EXPECT_EQ(failed, 0);
+    store = KeyValueStore::OpenFile(path);
+    EXPECT_EQ(store->GetInt("Level"), 7);
+    EXPECT_EQ(store->GetString("record"), "gold");
+    EXPECT_TRUE(store->SavesToDisk());
 }
 
 }  // namespace
