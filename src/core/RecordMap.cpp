@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "platform/json/JsonText.h"
 #include "platform/json/JsonWriter.h"
 
 namespace brindlow {
@@ -81,21 +82,34 @@ std::string RecordMap::ToText() const {
 }
 
 std::optional<RecordMap> RecordMap::Parse(std::string_view text) {
+    std::vector<std::string> refused;
+    std::optional<RecordMap> map = Parse(text, refused);
+    if (!refused.empty()) throw engine::FormatException(refused.front());
+    return map;
+}
+
+std::optional<RecordMap> RecordMap::Parse(std::string_view text, std::vector<std::string>& refused) {
     std::size_t begin = 0;
     while (begin < text.size() && IsJsonSpace(text[begin])) ++begin;
     if (begin == text.size()) return std::nullopt;
 
     Json json;
     try {
-        json = Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
+        json = engine::ParseJson(text);
+    } catch (const engine::JsonTextException& e) {
         throw engine::FormatException(std::string("The record text is not valid JSON: ") + e.what());
     }
     if (json.is_null()) return std::nullopt;
     if (!json.is_object()) throw engine::FormatException("The record text is not a JSON object");
 
     RecordMap map;
-    for (const auto& [key, value] : json.items()) map.Set(key, FromJson(value));
+    for (const auto& [key, value] : json.items()) {
+        try {
+            map.Set(key, FromJson(value));
+        } catch (const engine::Exception& e) {
+            refused.push_back("entry \"" + key + "\": " + e.what());
+        }
+    }
     return map;
 }
 

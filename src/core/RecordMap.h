@@ -6,6 +6,7 @@
 // space and member order; JSON integers become 64-bit integers, numbers with a fraction or
 // an exponent decimals; an object whose first member is "$type" must name a registered
 // record type; other objects and arrays are kept as untyped JSON and written back as read.
+// Parsing is bounded (engine::ParseJson): no stored text can exhaust the stack.
 #pragma once
 
 #include <optional>
@@ -35,10 +36,16 @@ public:
 
     // The record text of this map.
     std::string ToText() const;
-    // The map a record text holds; nothing for the empty text and JSON null. Throws
-    // FormatException for malformed text, a top level that is not an object, or a "$type"
-    // that names no registered record type.
+    // The map a record text holds; nothing for the empty text and JSON null. Any text may
+    // be given (it comes from storage): a text that is not one JSON value, is nested or sized
+    // past the JSON reader's limits, or whose top level is not an object throws
+    // FormatException; so does an entry that cannot be read (a "$type" naming no registered
+    // record type, a member of the wrong kind, a number out of its member's range or not
+    // finite).
     static std::optional<RecordMap> Parse(std::string_view text);
+    // The same, except that entries that cannot be read are left out of the map, each named
+    // in `refused` with the reason; only a text that is no record at all throws.
+    static std::optional<RecordMap> Parse(std::string_view text, std::vector<std::string>& refused);
 
 private:
     std::vector<Entry> entries_;

@@ -141,7 +141,18 @@ public:
         if (const Json* j = Member(name)) v = Integer(name, *j);
     }
     void Value(const char* name, float& v) override {
-        if (const Json* j = Member(name)) v = static_cast<float>(Number(name, *j));
+        if (const Json* j = Member(name)) {
+            const double number = Number(name, *j);
+            // Up to half a step past the largest float, a number rounds to it (the writer's
+            // own text for it, 3.4028235E+38, is such a number); beyond, no float holds it.
+            constexpr float kMax = std::numeric_limits<float>::max();
+            static const double kRoundsToMax = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+            if (std::fabs(number) >= kRoundsToMax)
+                throw engine::OverflowException("Record member '" + Path(name) + "' is out of the range of a float");
+            if (number > kMax) v = kMax;
+            else if (number < -kMax) v = -kMax;
+            else v = static_cast<float>(number);
+        }
     }
     void Value(const char* name, double& v) override {
         if (const Json* j = Member(name)) v = Number(name, *j);
@@ -246,14 +257,13 @@ private:
         Wrong(name, "an integer");
     }
 
+    // A finite number. The writer names non-finite floats "NaN", "Infinity" and "-Infinity";
+    // no member of a record accepts them (a dent at NaN would spread through the car's mesh).
     double Number(const char* name, const Json& j) const {
         if (j.is_number()) return j.get<double>();
         if (j.is_string()) {
-            // The writer's names for non-finite values.
             const auto& text = j.get_ref<const std::string&>();
-            if (text == "NaN") return std::numeric_limits<double>::quiet_NaN();
-            if (text == "Infinity") return std::numeric_limits<double>::infinity();
-            if (text == "-Infinity") return -std::numeric_limits<double>::infinity();
+            if (text == "NaN" || text == "Infinity" || text == "-Infinity") Wrong(name, "a finite number");
         }
         Wrong(name, "a number");
     }

@@ -1,5 +1,9 @@
 #include "core/SerializableIdentity.h"
 
+#include <algorithm>
+
+#include "core/UnreadableText.h"
+
 #include "platform/exceptions/Exceptions.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Store.h"
@@ -29,6 +33,32 @@ bool ParseFlag(const std::string& text) {
     throw engine::FormatException("String '" + text + "' was not recognized as a valid Boolean.");
 }
 
+// The reset flag of the record `id`. Absent, it counts as "True" (a first run). A flag that
+// is no boolean is kept aside and counts as "False": the record it stands beside is the
+// player's progress, which only a flag that says so may erase.
+bool ReadResetFlag(engine::KeyValueStore& store, const std::string& id) {
+    const std::string flagKey = id + "_RESET";
+    const std::optional<std::string> flag = store.GetStoredText(flagKey);
+    if (!flag) return true;
+    try {
+        return ParseFlag(*flag);
+    } catch (const engine::FormatException& e) {
+        engine::StoreTransaction keep(store);
+        const KeptText kept = KeepUnreadableText(store, flagKey, *flag);
+        store.SetString(flagKey, "False");
+        keep.Commit();
+        engine::Log::Message("The reset flag \"" + flagKey + "\" is neither True nor False (" + e.what() +
+                             "); the record is kept and the flag set to False" + DescribeKept(kept));
+        return false;
+    }
+}
+
+// Identities that are enabled, in the order they were: the records of the running scenes.
+std::vector<engine::Ref<SerializableIdentity>>& Enabled() {
+    static std::vector<engine::Ref<SerializableIdentity>> enabled;
+    return enabled;
+}
+
 }  // namespace
 
 template <class F>
@@ -51,30 +81,51 @@ void SerializableIdentity::EachParticipant(F&& call) {
     }
 }
 
+void SerializableIdentity::OnEnable() {
+    auto& enabled = Enabled();
+    if (std::find(enabled.begin(), enabled.end(), engine::Ref<SerializableIdentity>(this)) == enabled.end())
+        enabled.emplace_back(this);
+    Load();
+}
+
+void SerializableIdentity::OnDisable() {
+    auto& enabled = Enabled();
+    enabled.erase(std::remove(enabled.begin(), enabled.end(), engine::Ref<SerializableIdentity>(this)), enabled.end());
+    Save();
+}
+
 void SerializableIdentity::Load() {
     SerializableData* data = data_.Get();
     if (!data) return;
     engine::KeyValueStore& store = engine::Store::Get();
-    const std::string flagKey = data->Id + "_RESET";
-    bool reset = true;
-    try {
-        reset = ParseFlag(store.GetString(flagKey, "True"));
-    } catch (const std::exception& e) {
-        // Any failed load leaves the participants unread, so their next save would replace
-        // the stored record: it is set aside first (the record's own parse failures too).
-        data->KeepStoredTextAside(e.what());
-        throw;
-    }
-    if (reset) {
+    if (ReadResetFlag(store, data->Id)) {
+        engine::StoreTransaction reset(store);
         store.DeleteKey(data->Id);
-        store.SetString(flagKey, "False");
+        store.SetString(data->Id + "_RESET", "False");
+        reset.Commit();
     }
     data->Load();
-    try {
-        EachParticipant([data](ISerializable& p) { p.OnDeserialize(*data); });
-    } catch (const std::exception& e) {
-        data->KeepStoredTextAside(e.what());
-        throw;
+    EachParticipant([this, data, index = std::size_t{0}](ISerializable& p) mutable {
+        Deserialize(p, index++, *data);
+    });
+}
+
+// A participant that fails on a stored entry reads again with that entry left out, so it
+// takes its default for it and keeps everything else; the stored text is kept aside first.
+// A failure with no stored entry to blame is the participant's own and propagates.
+void SerializableIdentity::Deserialize(ISerializable& participant, std::size_t index, SerializableData& data) {
+    for (;;) {
+        data.ForgetLastKeyRead();
+        try {
+            participant.OnDeserialize(data);
+            return;
+        } catch (const std::exception& e) {
+            const std::string key = data.LastKeyRead();
+            if (key.empty() || !data.Data.Find(key)) throw;
+            data.KeepStoredTextAside("participant " + std::to_string(index) + " cannot read entry \"" + key +
+                                     "\": " + e.what() + "; it takes its default");
+            data.Data.Remove(key);
+        }
     }
 }
 
@@ -83,6 +134,17 @@ void SerializableIdentity::Save() {
     if (!data) return;
     EachParticipant([data](ISerializable& p) { p.OnSerialize(*data); });
     data->Save();
+}
+
+void SerializableIdentity::SaveAllWith(const std::function<void()>& alongside) {
+    engine::StoreTransaction together(engine::Store::Get());
+    auto& enabled = Enabled();
+    enabled.erase(std::remove(enabled.begin(), enabled.end(), engine::Ref<SerializableIdentity>()), enabled.end());
+    const std::vector<engine::Ref<SerializableIdentity>> identities = enabled;  // a copy: no save may change the walk
+    for (const auto& identity : identities)
+        if (SerializableIdentity* live = identity.Get()) live->Save();
+    if (alongside) alongside();
+    together.Commit();
 }
 
 void SerializableIdentity::ClearAllData() {

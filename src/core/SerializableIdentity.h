@@ -4,6 +4,7 @@
 // stores it. The first load of a record Id starts from an empty record (see Load).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,21 +21,26 @@ class SerializableIdentity : public engine::Component, public ISerializer {
     ENGINE_TYPE(SerializableIdentity)
 
 public:
-    void OnEnable() override { Load(); }
-    void OnDisable() override { Save(); }
+    void OnEnable() override;
+    void OnDisable() override;
     void OnApplicationPause(bool paused) override {
         if (paused) Save();
     }
 
     // Without a record: nothing. Otherwise: when the flag under Id + "_RESET" (default
-    // "True"; "True"/"False" in any case, white space around allowed, else FormatException)
-    // is true, deletes the text under Id and sets the flag to "False"; then loads the record
-    // and calls each participant's OnDeserialize in list order. When any step fails, the
-    // stored text is first copied to Id + "_UNREADABLE" (SerializableData::KeepStoredTextAside).
+    // "True"; "True"/"False" in any case, white space around allowed) is true, deletes the
+    // text under Id and sets the flag to "False"; then loads the record and calls each
+    // participant's OnDeserialize in list order. Stored data is hostile, and what cannot be
+    // read is kept aside (under "..._UNREADABLE"), logged and replaced by defaults, so the
+    // game goes on with everything else: a flag that is no boolean counts as "False"; a
+    // participant that fails on a stored entry reads again without that entry.
     void Load();
     // Without a record: nothing. Otherwise each participant's OnSerialize in list order,
     // then the record is stored. A failing participant stops the walk; nothing is stored.
     void Save();
+    // Saves the record of every enabled identity and makes the writes of `alongside` in one
+    // store transaction: either all of them are stored or, when anything fails, none.
+    static void SaveAllWith(const std::function<void()>& alongside);
     // Deletes the stored record text, then Load(). NullReferenceException without a record.
     void ClearAllData();
     // Gives the component a new empty record (owned by the component) under `id`, then Load().
@@ -62,6 +68,7 @@ private:
     SerializableData& Record();
     template <class F>
     void EachParticipant(F&& call);
+    void Deserialize(ISerializable& participant, std::size_t index, SerializableData& data);
 
     engine::Ref<SerializableData> data_;
     std::vector<engine::Ref<engine::Component>> serializables_;

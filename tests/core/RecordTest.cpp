@@ -278,14 +278,59 @@ TEST_F(RecordTest, RecordTypeNamesAreUniqueAndRegistrationIsRepeatable) {
     EXPECT_EQ(RecordTypes::FindByTypeText("testeconomy, Tests"), nullptr);
 }
 
-TEST_F(RecordTest, NonFiniteFloatsAreWrittenAsNamesAndReadBack) {
+// A non-finite float never reaches a record through a reader: the writer names it, the
+// reader refuses the entry that holds it, as it refuses a number no float can hold.
+TEST_F(RecordTest, NonFiniteAndOversizedFloatsAreRefusedWhenRead) {
     SerializableData data;
     TestEconomy e;
     e.ratio = std::numeric_limits<float>::infinity();
     data.Write("e", e);
     const std::string text = data.Data.ToText();
     EXPECT_NE(text.find(R"("ratio":"Infinity")"), std::string::npos) << text;
-    EXPECT_EQ(Parse(text).Find("e")->To<TestEconomy>({}).ratio, std::numeric_limits<float>::infinity());
+    EXPECT_THROW(RecordMap::Parse(text), engine::FormatException);
+
+    const char* refused[] = {
+        R"({"e":{"$type":"TestEconomy, Tests","ratio":"NaN"}})",
+        R"({"e":{"$type":"TestEconomy, Tests","ratio":"-Infinity"}})",
+        R"({"e":{"$type":"TestEconomy, Tests","ratio":1e39}})",
+        R"({"e":{"$type":"TestEconomy, Tests","contacts":[{"point":{"x":0,"y":"NaN","z":0}}]}})",
+        R"({"k":{"$type":"VectorHolder, Tests","v":{"x":-3.5e38,"y":0,"z":0}}})",
+    };
+    for (const char* t : refused) EXPECT_THROW(RecordMap::Parse(t), engine::Exception) << t;
+    // The largest float is a sound value, in the text the writer gives it.
+    e.ratio = -std::numeric_limits<float>::max();
+    data.Write("e", e);
+    EXPECT_NE(data.Data.ToText().find(R"("ratio":-3.4028235E+38)"), std::string::npos) << data.Data.ToText();
+    EXPECT_EQ(Parse(data.Data.ToText()).Find("e")->To<TestEconomy>({}).ratio, -std::numeric_limits<float>::max());
+}
+
+// A stored text is hostile: nesting far past any record's needs is refused by the bounded
+// reader before anything recursive sees it, and no text crashes the parse.
+TEST_F(RecordTest, DeeplyNestedTextsAreRefusedWithoutExhaustingTheStack) {
+    const std::string deep = "{\"a\":" + std::string(50000, '[') + std::string(50000, ']') + "}";
+    EXPECT_THROW(RecordMap::Parse(deep), engine::FormatException);
+    std::vector<std::string> refused;
+    EXPECT_THROW(RecordMap::Parse(deep, refused), engine::FormatException);
+    const std::string open = "{\"a\":" + std::string(50000, '{');
+    EXPECT_THROW(RecordMap::Parse(open), engine::FormatException);
+}
+
+// The reader that a record's load uses: entries it cannot read are left out and named, the
+// others are read as ever.
+TEST_F(RecordTest, TheTolerantParseLeavesOutOnlyTheEntriesItCannotRead) {
+    std::vector<std::string> refused;
+    const auto map = RecordMap::Parse(
+        R"({"_gold":1478,"bad":{"$type":"Nowhere, Else"},"e":{"$type":"TestEconomy, Tests","ratio":"NaN"},)"
+        R"("good":{"$type":"TestEconomy, Tests","CarParkLevel":2},"json":[1,2]})",
+        refused);
+    ASSERT_TRUE(map.has_value());
+    EXPECT_EQ(map->ToText(),
+              R"({"_gold":1478,"good":{"$type":"TestEconomy, Tests","IncomeMultiplierLevel":0,"CarParkLevel":2,)"
+              R"("tutorial":false,"owner":"nobody","ratio":0.5,"contacts":[],"TotalLevels":2},"json":[1,2]})");
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_NE(refused[0].find("\"bad\""), std::string::npos) << refused[0];
+    EXPECT_NE(refused[1].find("\"e\""), std::string::npos) << refused[1];
+    EXPECT_NE(refused[1].find("'ratio' is not a finite number"), std::string::npos) << refused[1];
 }
 
 }  // namespace

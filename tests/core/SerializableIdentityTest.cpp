@@ -5,9 +5,12 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/UnreadableText.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Store.h"
 
@@ -47,6 +50,16 @@ protected:
     void TearDown() override {
         engine::Log::RemoveSink(log);
         engine::Store::Use(nullptr);
+    }
+
+    // The texts kept aside for `key`, in the order they were kept.
+    std::vector<std::string> KeptCopies(const std::string& key) const {
+        std::vector<std::string> kept;
+        for (int n = 1; n <= MaxUnreadableCopies; ++n) {
+            const std::string copy = UnreadableKey(key) + (n == 1 ? "" : "_" + std::to_string(n));
+            if (auto text = store->GetStoredText(copy)) kept.push_back(*text);
+        }
+        return kept;
     }
 
     std::shared_ptr<engine::KeyValueStore> store;
@@ -95,18 +108,27 @@ TEST_F(SerializableIdentityTest, TheResetFlagIsReadAsABooleanText) {
     }
 }
 
-TEST_F(SerializableIdentityTest, AFlagThatIsNoBooleanFailsBeforeAnythingIsRead) {
-    for (const char* flag : {"0", "1", "yes", "", "False!"}) {
+// A flag that is no boolean cannot say "start again": the record it stands beside is kept
+// and read, the flag becomes "False", and each different bad flag is kept aside once.
+TEST_F(SerializableIdentityTest, AFlagThatIsNoBooleanIsKeptAsideAndTheRecordIsRead) {
+    const char* flags[] = {"0", "1", "yes", "", "False!", "yes"};
+    for (const char* flag : flags) {
         store->SetString("economy", R"({"_gold":777})");
-        store->DeleteKey("economy_UNREADABLE");
         store->SetString("economy_RESET", flag);
-        wallet.deserialized = 0;
-        EXPECT_THROW(identity.Load(), engine::FormatException) << flag;
-        EXPECT_EQ(wallet.deserialized, 0) << flag;
+        wallet.gold = 0;
+        identity.Load();
+        EXPECT_EQ(wallet.gold, 777) << flag;
         EXPECT_EQ(store->GetString("economy"), R"({"_gold":777})") << flag;
-        // The unread record would be overwritten by the next save: it is set aside.
-        EXPECT_EQ(store->GetString("economy_UNREADABLE"), R"({"_gold":777})") << flag;
+        EXPECT_EQ(store->GetString("economy_RESET"), "False") << flag;
     }
+    EXPECT_EQ(KeptCopies("economy_RESET"), (std::vector<std::string>{"0", "1", "yes", "", "False!"}));
+    EXPECT_FALSE(store->HasKey("economy_UNREADABLE"));
+    EXPECT_TRUE(log->Contains("\"economy_RESET\" is neither True nor False"));
+
+    store->SetInt("economy_RESET", 1);  // a flag of the wrong kind is no boolean text either
+    identity.Load();
+    EXPECT_EQ(wallet.gold, 777);
+    EXPECT_EQ(KeptCopies("economy_RESET").size(), 5u);  // "1" is kept already
 }
 
 TEST_F(SerializableIdentityTest, StoredNumbersConvertAsTheParticipantReadsThem) {
@@ -138,40 +160,104 @@ TEST_F(SerializableIdentityTest, AnIntegerSurvivesASaveAndALoad) {
     }
 }
 
-TEST_F(SerializableIdentityTest, AStoredIntegerBeyond32BitsIsAnOverflowForTheParticipant) {
+TEST_F(SerializableIdentityTest, AStoredIntegerBeyond32BitsIsUnreadableAndTheParticipantTakesItsDefault) {
     store->SetString("economy_RESET", "False");
     store->SetString("economy", R"({"_gold":3000000000})");
-    EXPECT_THROW(identity.Load(), engine::OverflowException);
+    identity.Load();
+    EXPECT_EQ(wallet.gold, 100);
     EXPECT_EQ(store->GetString("economy_UNREADABLE"), R"({"_gold":3000000000})");
     EXPECT_TRUE(log->Contains("economy_UNREADABLE"));
+    EXPECT_TRUE(log->Contains("Value was either too large or too small"));
 }
 
-TEST_F(SerializableIdentityTest, AnUnreadableRecordIsKeptAsideBeforeAnySaveCanOverwriteIt) {
-    const char* unreadable[] = {
+// Whatever the stored text holds, the participants read (defaults where the text failed)
+// and the game goes on; the text is kept aside before any save can overwrite it.
+TEST_F(SerializableIdentityTest, AnUnreadableRecordIsKeptAsideAndDefaultsAreRead) {
+    const std::string unreadable[] = {
         R"({"playerEconomy":{"$type":"Stranger, Elsewhere","IncomeMultiplierLevel":9},"_gold":99999})",
         R"({"_gold":99999)",
         R"([1,2,3])",
+        R"({"_gold":"lots"})",
+        "{\"deep\":" + std::string(100000, '[') + std::string(100000, ']') + ",\"_gold\":5}",
     };
-    for (const char* text : unreadable) {
-        SCOPED_TRACE(text);
-        identity.OnEnable();  // a first load: map now holds what the participants read
-        record.Write("_gold", 42);
+    for (const std::string& text : unreadable) {
+        SCOPED_TRACE(text.substr(0, 80));
+        identity.OnEnable();
         store->SetString("economy", text);
+        store->DeleteKey("economy_UNREADABLE");
         log->Clear();
         wallet.deserialized = 0;
 
-        EXPECT_THROW(identity.OnEnable(), engine::FormatException);
-        EXPECT_EQ(wallet.deserialized, 0);
-        EXPECT_EQ(record.Read<std::int32_t>("_gold", 0), 42);  // the map keeps its content
+        identity.OnEnable();
+        EXPECT_GE(wallet.deserialized, 1);  // a second time when its entry was unreadable
+        EXPECT_EQ(wallet.gold, text.starts_with(R"({"playerEconomy")") ? 99999 : 100);
         EXPECT_EQ(store->GetString("economy_UNREADABLE"), text);
-        EXPECT_TRUE(log->Contains("economy_UNREADABLE"));
+        EXPECT_TRUE(log->Contains("could not be loaded whole"));
 
         wallet.gold = 7;
         identity.OnDisable();  // the next save stores the participants' state...
-        EXPECT_EQ(store->GetString("economy"), R"({"_gold":7})");
+        EXPECT_EQ(store->GetString("economy").substr(0, 10), R"({"_gold":7)");
         EXPECT_EQ(store->GetString("economy_UNREADABLE"), text);  // ...and the old text is still there
         store->DeleteKey("economy_RESET");
     }
+}
+
+// A kept copy is never overwritten: a text seen again is not kept twice, a different one
+// goes under the next number, and past the bound nothing more is written.
+TEST_F(SerializableIdentityTest, KeptCopiesAreNeverOverwritten) {
+    store->SetString("economy_RESET", "False");
+    auto loadUnreadable = [&](int gold) {
+        store->SetString("economy", R"({"_gold":")" + std::to_string(gold) + "x\"}");
+        identity.Load();
+    };
+    loadUnreadable(1478);
+    loadUnreadable(1478);
+    loadUnreadable(894);
+    EXPECT_EQ(KeptCopies("economy"), (std::vector<std::string>{R"({"_gold":"1478x"})", R"({"_gold":"894x"})"}));
+    EXPECT_EQ(store->GetString("economy_UNREADABLE_2"), R"({"_gold":"894x"})");
+
+    for (int gold = 0; gold < MaxUnreadableCopies; ++gold) loadUnreadable(gold);
+    const auto kept = KeptCopies("economy");
+    ASSERT_EQ(kept.size(), static_cast<std::size_t>(MaxUnreadableCopies));
+    EXPECT_EQ(kept.front(), R"({"_gold":"1478x"})");
+    EXPECT_TRUE(log->Contains("is not kept: the 16 places for copies are taken"));
+}
+
+// One participant's unreadable entry costs it that entry alone: it takes the default there,
+// keeps what else it reads, and the other participants read theirs.
+TEST_F(SerializableIdentityTest, AnUnreadableEntryIsReplacedByItsDefaultAndNothingElseIsLost) {
+    Wallet cars("cars");
+    identity.AddSerializable(&cars);
+    store->SetString("economy_RESET", "False");
+    const std::string text = R"({"_gold":"lots","cars":20,"other":[1]})";
+    store->SetString("economy", text);
+    identity.Load();
+    EXPECT_EQ(wallet.gold, 100);
+    EXPECT_EQ(cars.gold, 20);
+    EXPECT_EQ(store->GetString("economy_UNREADABLE"), text);
+    EXPECT_TRUE(log->Contains("cannot read entry \"_gold\""));
+    identity.Save();
+    EXPECT_EQ(store->GetString("economy"), R"({"cars":20,"other":[1],"_gold":100})");
+    log->Clear();
+    identity.Load();  // readable now: nothing more is kept or logged
+    EXPECT_EQ(KeptCopies("economy").size(), 1u);
+    EXPECT_TRUE(log->Lines().empty());
+}
+
+// A participant that fails without a stored entry to blame has a fault of its own: that
+// failure reaches the caller as before.
+TEST_F(SerializableIdentityTest, AParticipantsOwnFailurePropagates) {
+    struct Broken : engine::Component, ISerializable {
+        void OnSerialize(ISerializer&) override {}
+        void OnDeserialize(ISerializer&) override { throw engine::InvalidOperationException("broken"); }
+    } broken;
+    SerializableIdentity chain;
+    chain.SetData(&record);
+    chain.AddSerializable(&broken);
+    store->SetString("economy_RESET", "False");
+    store->SetString("economy", R"({"_gold":5})");
+    EXPECT_THROW(chain.Load(), engine::InvalidOperationException);
+    EXPECT_FALSE(store->HasKey("economy_UNREADABLE"));
 }
 
 TEST_F(SerializableIdentityTest, SavingWithoutParticipantsStoresTheMapUnchanged) {

@@ -27,6 +27,15 @@ const Row& RowAt(const std::vector<Row>& table, std::int64_t index) {
     return engine::At(table, static_cast<long long>(index));
 }
 
+// A stored upgrade level must name a row of its table: every screen asks for that row, so a
+// level beyond the table would fail each of them. (Level 0 is the default, even of an empty
+// table.) A FormatException makes the record's reader keep the text aside and use defaults.
+void CheckStoredLevel(const char* upgrade, int level, std::size_t rows) {
+    if (level == 0 || (level > 0 && static_cast<std::size_t>(level) < rows)) return;
+    throw engine::FormatException(std::string("the stored ") + upgrade + " level " + std::to_string(level) +
+                                  " has no row in its table of " + std::to_string(rows) + " rows");
+}
+
 }  // namespace
 
 void PlayerEconomyService::Awake() {
@@ -103,7 +112,11 @@ void PlayerEconomyService::OnDeserialize(brindlow::ISerializer& serializer) {
     // PlayerEconomy is a value record: a stored null cannot become one.
     if (const brindlow::RecordValue* stored = serializer.FindValue("playerEconomy"); stored && stored->IsNull())
         throw engine::InvalidCastException("Null object cannot be converted to a value type (PlayerEconomy)");
-    playerEconomy = serializer.Read("playerEconomy", PlayerEconomy{});
+    const PlayerEconomy stored = serializer.Read("playerEconomy", PlayerEconomy{});
+    // Checked before "_gold" is read, so the failure names the entry it is about.
+    CheckStoredLevel("income-multiplier", stored.IncomeMultiplierLevel, incomeMultiplierDatas.size());
+    CheckStoredLevel("car-park", stored.CarParkLevel, carParkDatas.size());
+    playerEconomy = stored;
     _gold = serializer.Read("_gold", 0);
 }
 

@@ -211,40 +211,118 @@ TEST_F(GarageRecordTest, AStoredVectorIsReadFromItsXYZAlone) {
     EXPECT_EQ(g.collection->carCollection.carDatas[0].carcontactDamageData[0].impulse, 2.0f);
 }
 
+// The three entries of a player's record as the game writes them.
+constexpr const char* kEconomy =
+    R"("playerEconomy":{"$type":"PlayerEconomy, Game","IncomeMultiplierLevel":2,"CarParkLevel":1,"tutorial":true})";
+constexpr const char* kGold = R"("_gold":1478)";
+constexpr const char* kCars =
+    R"("carCollection":{"$type":"CarCollection, Game","carDatas":[{"carID":"Sedan","carcontactDamageData":[]}]})";
+
 struct RefusedCase {
     const char* name;
-    const char* text;
+    // The entry that replaces the good one of its key (or, for a whole text, the text).
+    std::string entry;
+    enum What { Economy, Gold, Cars, Whole } what;
     friend void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class RecordRefusals : public GarageRecordTest, public ::testing::WithParamInterface<RefusedCase> {};
+class RecordRefusals : public GarageRecordTest, public ::testing::WithParamInterface<RefusedCase> {
+protected:
+    std::string Text() const {
+        const RefusedCase& c = GetParam();
+        if (c.what == RefusedCase::Whole) return c.entry;
+        return "{" + (c.what == RefusedCase::Economy ? c.entry : kEconomy) + "," +
+               (c.what == RefusedCase::Gold ? c.entry : kGold) + "," + (c.what == RefusedCase::Cars ? c.entry : kCars) +
+               "}";
+    }
+};
 
-// A refused entry fails the load out of the identity; the stored text is set aside before a
-// save could overwrite it.
-TEST_P(RecordRefusals, FailTheLoadAndKeepTheStoredText) {
+// An unreadable entry is kept aside with the whole stored text and logged; its reader takes
+// the default for it alone, everything else is read, and the next save stores a readable
+// record without a second copy.
+TEST_P(RecordRefusals, AreKeptAsideOnceAndOnlyTheirEntryTakesItsDefault) {
     const RefusedCase& c = GetParam();
+    const std::string text = Text();
     store->SetString(std::string(kId) + "_RESET", "False");
-    store->SetString(kId, c.text);
-    Garage g = PlaceGarage();  // the enable hook's failure is logged, not thrown
-    EXPECT_TRUE(log->Contains("could not be loaded")) << c.text;
-    EXPECT_EQ(store->GetString(std::string(kId) + "_UNREADABLE"), c.text);
-    EXPECT_ANY_THROW(g.identity->Load());
+    store->SetString(kId, text);
+    Garage g = PlaceGarage();
+    EXPECT_TRUE(log->Contains("could not be loaded whole"));
+    EXPECT_EQ(store->GetString(std::string(kId) + "_UNREADABLE"), text);
+
+    const bool whole = c.what == RefusedCase::Whole;
+    const game::PlayerEconomy economy = g.economy->playerEconomy;
+    const bool economyKept = !whole && c.what != RefusedCase::Economy;
+    EXPECT_EQ(economy.IncomeMultiplierLevel, economyKept ? 2 : 0);
+    EXPECT_EQ(economy.CarParkLevel, economyKept ? 1 : 0);
+    EXPECT_EQ(economy.tutorial, economyKept);
+    EXPECT_EQ(g.economy->Gold(), !whole && c.what != RefusedCase::Gold ? 1478 : 0);
+    EXPECT_EQ(g.collection->carCollection.carDatas.size(), !whole && c.what != RefusedCase::Cars ? 1u : 0u);
+
+    engine::World::DestroyImmediate(g.root);  // the scene unloads: the record is saved
+    log->Clear();
+    PlaceGarage();
+    EXPECT_FALSE(log->Contains("could not be loaded"));
+    EXPECT_FALSE(store->HasKey(std::string(kId) + "_UNREADABLE_2"));
+    EXPECT_EQ(store->GetString(std::string(kId) + "_UNREADABLE"), text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, RecordRefusals,
     ::testing::Values(
-        RefusedCase{"GoldBeyondThirtyTwoBits", R"({"_gold":2147483648})"},
-        RefusedCase{"GoldAsWords", R"({"_gold":"lots"})"},
-        RefusedCase{"GoldNull", R"({"_gold":null})"},
-        RefusedCase{"EconomyWithoutType", R"({"playerEconomy":{"IncomeMultiplierLevel":2,"CarParkLevel":1,"tutorial":true}})"},
-        RefusedCase{"EconomyTypeNotFirst", R"({"playerEconomy":{"tutorial":true,"$type":"PlayerEconomy, Game"}})"},
-        RefusedCase{"EconomyNull", R"({"playerEconomy":null})"},
-        RefusedCase{"EconomyAsCollection", R"({"playerEconomy":{"$type":"CarCollection, Game","carDatas":[]}})"},
-        RefusedCase{"UnknownType", R"({"playerEconomy":{"$type":"Wallet, Game"}})"},
-        RefusedCase{"CollectionWithoutType", R"({"carCollection":{"carDatas":[]}})"},
-        RefusedCase{"NotJson", R"({"_gold":)"}),
+        RefusedCase{"GoldBeyondThirtyTwoBits", R"("_gold":2147483648)", RefusedCase::Gold},
+        RefusedCase{"GoldAsWords", R"("_gold":"lots")", RefusedCase::Gold},
+        RefusedCase{"GoldNull", R"("_gold":null)", RefusedCase::Gold},
+        RefusedCase{"EconomyWithoutType", R"("playerEconomy":{"IncomeMultiplierLevel":2,"CarParkLevel":1,"tutorial":true})",
+                    RefusedCase::Economy},
+        RefusedCase{"EconomyTypeNotFirst", R"("playerEconomy":{"tutorial":true,"$type":"PlayerEconomy, Game"})",
+                    RefusedCase::Economy},
+        RefusedCase{"EconomyNull", R"("playerEconomy":null)", RefusedCase::Economy},
+        RefusedCase{"EconomyAsCollection", R"("playerEconomy":{"$type":"CarCollection, Game","carDatas":[]})",
+                    RefusedCase::Economy},
+        RefusedCase{"UnknownType", R"("playerEconomy":{"$type":"Wallet, Game"})", RefusedCase::Economy},
+        RefusedCase{"UpgradeLevelsBeyondTheTables",
+                    R"("playerEconomy":{"$type":"PlayerEconomy, Game","IncomeMultiplierLevel":999,"CarParkLevel":999})",
+                    RefusedCase::Economy},
+        RefusedCase{"CarParkLevelPastTheLastRow", R"("playerEconomy":{"$type":"PlayerEconomy, Game","CarParkLevel":3})",
+                    RefusedCase::Economy},
+        RefusedCase{"NegativeIncomeLevel", R"("playerEconomy":{"$type":"PlayerEconomy, Game","IncomeMultiplierLevel":-1})",
+                    RefusedCase::Economy},
+        RefusedCase{"CollectionWithoutType", R"("carCollection":{"carDatas":[]})", RefusedCase::Cars},
+        RefusedCase{"DentAtNaN",
+                    R"("carCollection":{"$type":"CarCollection, Game","carDatas":[{"carID":"Sedan","carcontactDamageData":)"
+                    R"([{"contactPoints":[{"point":{"x":"NaN","y":0,"z":0}}],"impulse":1}]}]})",
+                    RefusedCase::Cars},
+        RefusedCase{"InfiniteImpulse",
+                    R"("carCollection":{"$type":"CarCollection, Game","carDatas":[{"carID":"Sedan","carcontactDamageData":)"
+                    R"([{"contactPoints":[],"impulse":"-Infinity"}]}]})",
+                    RefusedCase::Cars},
+        RefusedCase{"DentBeyondAnyFloat",
+                    R"("carCollection":{"$type":"CarCollection, Game","carDatas":[{"carID":"Sedan","carcontactDamageData":)"
+                    R"([{"contactPoints":[{"normal":{"x":0,"y":1e300,"z":0}}],"impulse":1}]}]})",
+                    RefusedCase::Cars},
+        RefusedCase{"NotJson", R"({"_gold":)", RefusedCase::Whole},
+        RefusedCase{"NestedFiftyThousandDeep",
+                    std::string("{") + kEconomy + "," + kGold + "," + kCars + R"(,"deep":)" + std::string(50000, '[') +
+                        std::string(50000, ']') + "}",
+                    RefusedCase::Whole},
+        RefusedCase{"AnArray", "[1,2,3]", RefusedCase::Whole}),
     [](const auto& tc) { return std::string(tc.param.name); });
+
+// Sound values are never refused: the last row of each table, gold as text, the extremes.
+TEST_F(GarageRecordTest, SoundValuesAtTheEdgesAreRead) {
+    store->SetString(std::string(kId) + "_RESET", "False");
+    store->SetString(kId, R"({"playerEconomy":{"$type":"PlayerEconomy, Game","IncomeMultiplierLevel":3,"CarParkLevel":2},)"
+                          R"("_gold":"-2147483648","carCollection":{"$type":"CarCollection, Game","carDatas":[{"carID":"Sedan",)"
+                          R"("carcontactDamageData":[{"contactPoints":[{"point":{"x":3.4028235e38,"y":-1e-45,"z":0}}],)"
+                          R"("impulse":0}]}]}})");
+    Garage g = PlaceGarage();
+    EXPECT_FALSE(log->Contains("could not be loaded"));
+    EXPECT_FALSE(store->HasKey(std::string(kId) + "_UNREADABLE"));
+    EXPECT_EQ(g.economy->playerEconomy.IncomeMultiplierLevel, 3);
+    EXPECT_EQ(g.economy->playerEconomy.CarParkLevel, 2);
+    EXPECT_EQ(g.economy->Gold(), std::numeric_limits<int>::min());
+    ASSERT_EQ(g.collection->carCollection.carDatas.size(), 1u);
+}
 
 TEST_F(GarageRecordTest, ARecordNamingNoCatalogueCarIsWrittenBackUnchanged) {
     store->SetString(std::string(kId) + "_RESET", "False");
