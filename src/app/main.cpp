@@ -59,6 +59,18 @@ int RunHeadless(const Options& o) {
     return 0;
 }
 
+// The saved progress. Storage that cannot be written never stops the game: it plays on a
+// store in memory, which has said once (in the log, so on standard error) why nothing is saved.
+std::shared_ptr<engine::KeyValueStore> OpenProgress(const std::string& dataDir) {
+    std::filesystem::path folder;
+    try {
+        folder = dataDir.empty() ? engine::DefaultDataDirectory() : std::filesystem::path(dataDir);
+    } catch (const std::exception& e) {
+        return engine::KeyValueStore::OpenUnsaved(e.what());
+    }
+    return engine::KeyValueStore::OpenFileOrMemory(folder / "progress.db");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,8 +102,7 @@ int main(int argc, char** argv) {
     try {
         if (!o.logFile.empty()) engine::Log::AddSink(std::make_shared<engine::FileLogSink>(o.logFile));
 
-        std::filesystem::path dataDir = o.dataDir.empty() ? engine::DefaultDataDirectory() : std::filesystem::path(o.dataDir);
-        engine::Store::Use(engine::KeyValueStore::OpenFile(dataDir / "progress.db"));
+        engine::Store::Use(OpenProgress(o.dataDir));
         if (o.seed) engine::Random::InitState(*o.seed);
 
         content::InstallModules();
@@ -135,7 +146,12 @@ int main(int argc, char** argv) {
         code = 1;
 #endif
     }
-    engine::Store::Get().Save();
-    engine::Sdk::WriteJournal();
+    // What the game wrote is committed already; a failure here must not turn the exit into an abort.
+    try {
+        engine::Store::Get().Save();
+        engine::Sdk::WriteJournal();
+    } catch (const std::exception& e) {
+        engine::Log::Exception("crashgame at exit", e);
+    }
     return code;
 }

@@ -1,8 +1,13 @@
 #include "level/DefaultLevelService.h"
 
+#include <limits>
+#include <optional>
+
 #include "core/ServiceLocator.h"
+#include "core/UnreadableText.h"
 #include "level/LevelLoaders.h"
 #include "platform/assets/Resources.h"
+#include "platform/log/Log.h"
 #include "platform/storage/Store.h"
 
 namespace brindlow {
@@ -25,9 +30,27 @@ void DefaultLevelService::OnRegister() {
     loader_ = loader;
 }
 
-int DefaultLevelService::CurrentLevel() const { return engine::Store::Get().GetInt(LevelKey, 0); }
+int DefaultLevelService::CurrentLevel() const {
+    engine::KeyValueStore& store = engine::Store::Get();
+    const int level = store.GetInt(LevelKey, -1);
+    if (level >= 0) return level;
+    if (const std::optional<std::string> stored = store.GetStoredText(LevelKey)) {
+        engine::StoreTransaction keep(store);
+        const KeptText kept = KeepUnreadableText(store, LevelKey, *stored);
+        store.DeleteKey(LevelKey);
+        keep.Commit();
+        engine::Log::Message(std::string("The level counter \"") + LevelKey + "\" holds '" + *stored +
+                             "', which is no level; the game starts again at level 0" + DescribeKept(kept));
+    }
+    return 0;
+}
 
 void DefaultLevelService::SetCurrentLevel(int level) { engine::Store::Get().SetInt(LevelKey, level); }
+
+void DefaultLevelService::IncrementLevel() {
+    const int level = CurrentLevel();
+    SetCurrentLevel(level == std::numeric_limits<int>::max() ? level : level + 1);
+}
 
 std::string DefaultLevelService::CurrentLevelName() const {
     if (!loader_) throw engine::NullReferenceException("The level service has no loader");

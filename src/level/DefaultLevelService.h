@@ -1,5 +1,7 @@
 // The framework's level service. The level number lives only in the store under "Level" and
-// is read on every use; the loader is the resource "Level Loader" when there is one.
+// is read on every use; the loader is the resource "Level Loader" when there is one. A stored
+// counter that is no level (a text, a negative number) is kept aside under "Level_UNREADABLE"
+// and the counter starts again at 0.
 #pragma once
 
 #include <memory>
@@ -28,7 +30,8 @@ public:
     float CurrentLevelScore() const override { return score_; }
     void SetCurrentLevelScore(float score) override { score_ = score; }
     void LoadLevel(int level) override;
-    void IncrementLevel() override { SetCurrentLevel(CurrentLevel() + 1); }
+    // The counter + 1; at the largest int it stays there.
+    void IncrementLevel() override;
     ILevelLoader* GetLoader() override { return loader_; }
     void SetLoader(ILevelLoader* loader) override { loader_ = loader; }
 

@@ -1,5 +1,6 @@
 #include "level/GameService.h"
 
+#include "core/SerializableIdentity.h"
 #include "core/ServiceLocator.h"
 #include "level/DefaultLevelService.h"
 #include "platform/assets/Resources.h"
@@ -41,7 +42,12 @@ void GameService::InitLevelLoop(ILevelService& levelService) {
     s.OnLevelLoad->RegisterListener({this, &GameService::OnLevelLoadAnnounced}, 0);
 }
 
-void GameService::OnLevelFinished(LevelFinishArgs) { levelService_->IncrementLevel(); }
+// The end of a level is one commit: the records of the running scene (the gold and the car
+// just earned) and the advanced counter are stored together, so a level never counts as done
+// without its earnings.
+void GameService::OnLevelFinished(LevelFinishArgs) {
+    SerializableIdentity::SaveAllWith([this] { levelService_->IncrementLevel(); });
+}
 void GameService::OnLevelLoadAnnounced(LevelLoadArgs) { levelService_->LoadLevel(-1); }
 
 void GameService::LevelLoaded() { Signals().OnLevelLoaded->Raise(LevelLoadedArgs{LevelText()}); }
