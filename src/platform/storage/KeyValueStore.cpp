@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cstdint>
 #include <ctime>
 #include <limits>
@@ -441,6 +442,42 @@ struct KeyValueStore::Impl {
         return whole && rc == SQLITE_DONE;
     }
 
+    // Copies what a store file holds that cannot be opened for writing (a read-only disk,
+    // where not even the write-ahead log can be made): read-only, and when even that fails,
+    // as an unchanging file. False when nothing could be read.
+    bool CopyReadOnlyFrom(const std::filesystem::path& file) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error)) return false;
+        for (const char* how : {"mode=ro", "immutable=1"}) {
+            sqlite3* source = nullptr;
+            const std::string uri = "file:" + UriPath(file.string()) + "?" + how;
+            bool copied = false;
+            if (sqlite3_open_v2(uri.c_str(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+                sqlite3_busy_timeout(source, kBusyTimeoutMs);
+                sqlite3_exec(source, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+                copied = CopyEntriesFrom(source);
+            }
+            sqlite3_close_v2(source);
+            if (copied) return true;
+        }
+        return false;
+    }
+
+    static std::string UriPath(const std::string& path) {
+        static const char* kHex = "0123456789ABCDEF";
+        std::string out;
+        for (const unsigned char c : path) {
+            if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-') {
+                out += static_cast<char>(c);
+            } else {
+                out += '%';
+                out += kHex[c >> 4];
+                out += kHex[c & 15];
+            }
+        }
+        return out;
+    }
+
     void Notice(std::string_view reason) {
         unsavedReason = std::string(reason);
         Log::Error("Progress is not being saved: " + unsavedReason +
@@ -493,7 +530,13 @@ std::shared_ptr<KeyValueStore> KeyValueStore::OpenFileOrMemory(const std::filesy
     try {
         return OpenFile(path);
     } catch (const std::exception& e) {
-        return OpenUnsaved(e.what());
+        std::shared_ptr<KeyValueStore> store = OpenInMemory();
+        // The player goes on with the progress made so far when the file can still be read.
+        std::error_code error;
+        const std::filesystem::path full = std::filesystem::absolute(path, error);
+        if (!error) store->impl_->CopyReadOnlyFrom(full);
+        store->impl_->Notice(e.what());
+        return store;
     }
 }
 
