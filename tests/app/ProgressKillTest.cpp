@@ -31,6 +31,7 @@
 #include "platform/random/Random.h"
 #include "platform/render/Audio.h"
 #include "platform/storage/Store.h"
+#include "platform/time/Time.h"
 
 namespace app_test {
 namespace {
@@ -75,6 +76,7 @@ struct FinishNotes {
         engine::Resources::LoadDirectory(CRASH_ASSETS_DIR);
         content::AfterAssetsLoaded();
         engine::AudioQueue::SetEnabled(false);
+        engine::Time::FollowFrameClock();
         auto* signals = engine::Resources::Load<brindlow::LevelSignals>("Level Signals");
         if (!signals) _exit(81);
         signals->OnLevelFinish->RegisterListener({&finishes, &FinishNotes::OnFinish}, -1);
