@@ -307,12 +307,23 @@ TEST_F(RecordTest, NonFiniteAndOversizedFloatsAreRefusedWhenRead) {
 // A stored text is hostile: nesting far past any record's needs is refused by the bounded
 // reader before anything recursive sees it, and no text crashes the parse.
 TEST_F(RecordTest, DeeplyNestedTextsAreRefusedWithoutExhaustingTheStack) {
-    const std::string deep = "{\"a\":" + std::string(50000, '[') + std::string(50000, ']') + "}";
-    EXPECT_THROW(RecordMap::Parse(deep), engine::FormatException);
-    std::vector<std::string> refused;
-    EXPECT_THROW(RecordMap::Parse(deep, refused), engine::FormatException);
-    const std::string open = "{\"a\":" + std::string(50000, '{');
-    EXPECT_THROW(RecordMap::Parse(open), engine::FormatException);
+    auto nested = [](std::size_t depth, const std::string& open, const std::string& close) {
+        std::string text = "{\"a\":";
+        for (std::size_t i = 0; i < depth; ++i) text += open;
+        for (std::size_t i = 0; i < depth; ++i) text += close;
+        return text + "}";
+    };
+    const std::string texts[] = {
+        nested(15000, "[", "]"),  // the fuzzer's finding: a value 15,000 deep (30 KB)
+        nested(50000, "[", "]"),
+        nested(20000, "{\"b\":", "}"),
+        "{\"a\":" + std::string(50000, '{'),
+    };
+    for (const std::string& text : texts) {
+        EXPECT_THROW(RecordMap::Parse(text), engine::FormatException) << text.substr(0, 20);
+        std::vector<std::string> refused;
+        EXPECT_THROW(RecordMap::Parse(text, refused), engine::FormatException) << text.substr(0, 20);
+    }
 }
 
 // The reader that a record's load uses: entries it cannot read are left out and named, the
