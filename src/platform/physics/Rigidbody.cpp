@@ -59,8 +59,17 @@ Vector3 Rigidbody::GetPointVelocity(Vector3 worldPoint) const {
     return velocity() + Vector3::Cross(angularVelocity(), worldPoint - worldCenterOfMass());
 }
 
+// A kinematic body follows its transform, and a dynamic one whose transform was moved since
+// the last step is put there at the next: in both cases the transform, not the body's pose
+// from before, is where the body is (a parent moved after the body was made, for one).
+bool Rigidbody::FollowsTransform() const {
+    if (!state_->registered || isKinematic) return true;
+    return !state_->written || !(transform().position() == state_->writtenPos) ||
+           !(transform().rotation() == state_->writtenRot);
+}
+
 Vector3 Rigidbody::position() const {
-    if (!state_->registered) return transform().position();
+    if (FollowsTransform()) return transform().position();
     Vector3 p;
     Quaternion q;
     physics_detail::ObjectPose(*this, state_->body->getWorldTransform(), p, q);
@@ -68,7 +77,7 @@ Vector3 Rigidbody::position() const {
 }
 
 Quaternion Rigidbody::rotation() const {
-    if (!state_->registered) return transform().rotation();
+    if (FollowsTransform()) return transform().rotation();
     return FromBt(state_->body->getWorldTransform().getRotation()).Normalized();
 }
 

@@ -102,6 +102,7 @@ public:
     Bounds bounds() const;
 
 private:
+    bool FollowsTransform() const;
     friend struct physics_detail::Access;
     std::unique_ptr<physics_detail::BodyState> state_;
 };

@@ -295,6 +295,33 @@ TEST_F(PhysicsTest, WritingADynamicBodysTransformTeleportsItAndKeepsItsVelocity)
     EXPECT_NEAR(b.velocity().x, 1.0f, 1e-4f);
 }
 
+// A body whose object was moved since the last step (by its parent, as level creation places
+// an obstacle after copying it) is where its transform says, before any step has taken it
+// there: a physics move built from its position must not pull it back to where it was made.
+TEST_F(PhysicsTest, ABodyMovedSinceTheLastStepReadsItsNewPose) {
+    Physics::SetGravity(Vector3::zero());
+    for (bool kinematic : {true, false}) {
+        GameObject& parent = GameObject::Create("Obstacle");
+        GameObject& child = GameObject::Create("Roller", &parent.transform());
+        child.AddComponent<BoxCollider>();
+        Rigidbody& b = child.AddComponent<Rigidbody>();
+        b.isKinematic = kinematic;
+        Seconds(0.02f);  // the body is in the world at the origin
+        parent.transform().SetPosition({0, 0, 25});
+        const Quaternion turned = Quaternion::Euler({0, 90, 0});
+        parent.transform().SetRotation(turned);
+        EXPECT_NEAR(b.position().z, 25.0f, 1e-5f) << kinematic;
+        EXPECT_LT(Quaternion::Angle(b.rotation(), turned), 0.01f) << kinematic;
+        Vector3 p = b.position();
+        p.x = 0.6f;
+        b.MovePosition(p);
+        Seconds(0.02f);
+        EXPECT_NEAR(b.transform().position().z, 25.0f, 1e-4f) << kinematic;
+        EXPECT_NEAR(b.transform().position().x, 0.6f, 1e-4f) << kinematic;
+        World::DestroyImmediate(&parent);
+    }
+}
+
 TEST_F(PhysicsTest, PhysicsMovesCarryAKinematicBodyThereDuringTheNextStep) {
     Rigidbody& b = Box("Roller", {0, 0, 0});
     b.isKinematic = true;
