@@ -1,10 +1,12 @@
 // The autoplay bot of the headless host (`crashgame --headless --autoplay --levels N`): it
 // plays the game as a player would. For every level it waits until the level is laid out,
 // starts it (through the main menu when one is shown, placing the car at the level's car
-// start when nothing else does), holds the pointer down so the car drives, and at the end
-// sells the car or collects it into the car park and goes on to the next level; a failed
-// or stuck level is retried. It stops after N finished levels or at a frame limit and prints
-// a summary.
+// start when nothing else does) and drives: careful, it lets go of the pointer before an
+// obstacle that would meet the car and drives on when the way is clear; careless (the first
+// try of every third level from level 8 on), it holds through everything. At the end it sells
+// the car or collects it into the car park and goes on to the next level; a failed level is
+// retried through the fail screen's retry button, carefully, and a stuck one is reloaded.
+// It stops after N finished levels or at a frame limit and prints a summary.
 #pragma once
 
 #include <functional>
@@ -21,6 +23,9 @@ struct AutoplayOptions {
     // Called before the bot's turn of each frame and after the frame (benchmarks time frames).
     std::function<void()> beforeFrame;
     std::function<void()> afterFrame;
+    // Varies the moment the bot taps play on each level (a player is never on the beat), so
+    // another seed meets the obstacles in other phases of their motion.
+    int seed = 1;
 };
 
 struct AutoplaySummary {
@@ -28,7 +33,15 @@ struct AutoplaySummary {
     int attempts = 0;   // levels started
     int successes = 0;  // finish lines crossed
     int fails = 0;      // levels failed (damage, a lost wheel, off the road)
-    int stalls = 0;     // levels the bot gave up on and reloaded (the car stuck)
+    int failsByDamage = 0;
+    int failsByWheel = 0;
+    int failsOffRoad = 0;
+    int stalls = 0;           // levels the bot gave up on and reloaded (the car stuck)
+    int carelessLevels = 0;   // tries played holding through every obstacle
+    int carelessFails = 0;    // of those, the ones that failed
+    int worstLevel = -1;      // the level with the most failed or stalled tries (-1: none)
+    int worstLevelFails = 0;  // its fails
+    int worstLevelStalls = 0; // its stalls
     int sold = 0;
     int collected = 0;
     int hits = 0;                // damaging hits reported on the car's contact channel

@@ -1,5 +1,7 @@
 #include "content/Content.h"
 
+#include "content/CarMeshes.h"
+
 #include "core/SerializableData.h"
 #include "core/SerializableIdentity.h"
 #include "core/Signal.h"
@@ -62,6 +64,7 @@ void RegisterAll() {
 
 void RegisterTypes() {
     engine::RenderTypes::Register();
+    RegisterCarMeshes();
     engine::PhysicsWorld::RegisterTypes();
     engine::VehicleController::RegisterTypes();
     engine::UI::RegisterTypes();

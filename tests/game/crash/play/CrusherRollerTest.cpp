@@ -1,0 +1,83 @@
+// A crusher roller strikes and lets go: whether the car drives into a roller standing on the
+// road or the roller comes down on the car, the hit sends the roller back up, away from the
+// car, and the car held on is free of it and moving within 2 s.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "PlayFixture.h"
+#include "game/crash/TopDownRollerElement.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace play_test {
+namespace {
+
+struct Case {
+    const char* what;
+    bool rollerDown;  // the car starts pressed against a roller on the road; else under one up high
+};
+
+class CrusherRoller : public PlayFixture, public ::testing::WithParamInterface<Case> {
+protected:
+    void TearDown() override {
+        engine::Input::Reset();
+        PlayFixture::TearDown();
+    }
+};
+
+TEST_P(CrusherRoller, TheCarIsFreeAndMovingAgainWithinTwoSeconds) {
+    // Level 2 opens with the crusher rollers.
+    ASSERT_TRUE(Boot(2));
+    game::Element* roller = nullptr;
+    for (game::Element* e : Elements())
+        if (dynamic_cast<game::TopDownRollerElement*>(e) && (!roller || e->transform().position().z < roller->transform().position().z))
+            roller = e;
+    ASSERT_NE(roller, nullptr);
+    auto* drum = roller->GetComponent<engine::Collider>();
+    // Wait for the roller to be where the case wants it.
+    const bool down = GetParam().rollerDown;
+    for (int f = 0; f < 10 * 60 && !(down ? drum->bounds().min().y < 0.1f : drum->bounds().min().y > 3.5f); ++f) Frames(1);
+    const float z = drum->bounds().center.z;
+
+    auto* model = engine::Resources::Load<game::Car>("Sedan");
+    engine::Transform& start = Creator()->CarStart();
+    const float half = 2.1f;  // the Sedan's half length
+    const engine::Vector3 at{0, start.position().y, down ? z - drum->bounds().extents.z - half - 0.05f : z};
+    engine::GameObject& go = engine::Instantiate(*model->carTemplate, at, start.rotation());
+    auto* car = go.GetComponent<game::CarControl>();
+    car->Init(*model, true);
+    brindlow::ServiceLocator::Get<brindlow::IGameService>().Start();
+
+    // Held on from now: the car touches the roller at once (pressed against it) or when it
+    // lands (under it), and must be free of it within 2 s of the touch.
+    auto* body = car->GetComponent<engine::Rigidbody>();
+    float touched = -1.0f, freed = -1.0f, highest = -1.0f;
+    for (int f = 0; f < 8 * 60 && freed < 0.0f; ++f) {
+        engine::Input::FeedPointer(true, {270, 300});
+        Frames(1);
+        const float now = static_cast<float>(f + 1) / 60.0f;
+        highest = std::max(highest, car->transform().position().y);
+        engine::Bounds carBox = car->gameObject().GetComponent<engine::Collider>()->bounds();
+        carBox.extents += engine::Vector3::one() * 0.1f;
+        const engine::Bounds d = drum->bounds();
+        const bool touching = carBox.min().x <= d.max().x && d.min().x <= carBox.max().x && carBox.min().y <= d.max().y &&
+                              d.min().y <= carBox.max().y && carBox.min().z <= d.max().z && d.min().z <= carBox.max().z;
+        if (touching && touched < 0.0f) touched = now;
+        // Free: the roller has let go (it is above the car or behind it) and the car drives on.
+        const bool clear = d.min().y > carBox.max().y || carBox.min().z > d.max().z;
+        if (touched >= 0.0f && clear && body->velocity().z > 1.0f) freed = now;
+    }
+    ASSERT_GE(touched, 0.0f) << GetParam().what << ": the car never met the roller";
+    ASSERT_GE(freed, 0.0f) << GetParam().what << ": the car is still held by the roller";
+    std::printf("%s: touched at %.2f s, free and moving at %.2f s\n", GetParam().what, touched, freed);
+    EXPECT_LE(freed - touched, 2.0f) << GetParam().what;
+    EXPECT_LT(highest, 1.0f) << GetParam().what << ": the roller lifted the car";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rollers, CrusherRoller,
+                         ::testing::Values(Case{"pressed against a roller on the road", true},
+                                           Case{"under a roller that comes down", false}));
+
+}  // namespace
+}  // namespace play_test
