@@ -51,7 +51,7 @@ int RunHeadless(const Options& o) {
         app::AutoplayOptions bot;
         bot.levels = o.levels;
         bot.frameLimit = o.frames;
-        if (o.seed >= 0) bot.seed = static_cast<int>(o.seed);
+        if (o.seed) bot.seed = *o.seed;
         return app::RunAutoplay(bot).completed ? 0 : 1;
     }
     engine::Engine::Launch();
