@@ -21,6 +21,7 @@ bool Has(const std::string& text, const char* word) {
 }  // namespace
 
 Sound SoundForName(const std::string& name) {
+    if (Has(name, "glass")) return Sound::Glass;
     for (const char* w : {"crash", "hit", "hammer", "impact"})
         if (Has(name, w)) return Sound::Crash;
     for (const char* w : {"coin", "gold", "money", "sell", "reward"})
@@ -50,6 +51,22 @@ Clip MakeClip(Sound sound, int rate) {
             const float body = std::sin(kTwoPi * pitch * t) * std::exp(-t * 9.0f);
             const float grit = low * 3.0f * std::exp(-t * 14.0f);
             clip.samples.push_back(std::clamp(body * 0.65f + grit * 0.45f, -1.0f, 1.0f));
+        }
+        break;
+    }
+    case Sound::Glass: {
+        // A bright crack and a shower of high tinkles, each a short decaying ping.
+        const int n = static_cast<int>(r * 0.6f);
+        for (int i = 0; i < n; ++i) {
+            const float t = static_cast<float>(i) / r;
+            float s = next() * std::exp(-t * 30.0f) * 0.6f;
+            for (int k = 0; k < 5; ++k) {
+                const float start = 0.02f + 0.07f * static_cast<float>(k);
+                if (t < start) continue;
+                const float u = t - start;
+                s += std::sin(kTwoPi * (2600.0f + 530.0f * static_cast<float>(k)) * u) * std::exp(-u * 40.0f) * 0.25f;
+            }
+            clip.samples.push_back(std::clamp(s, -1.0f, 1.0f));
         }
         break;
     }
@@ -98,7 +115,7 @@ AudioOut::AudioOut() {
         return;
     }
     rate_ = have.freq;
-    for (Sound s : {Sound::Crash, Sound::Click, Sound::Coin}) clips_[s] = MakeClip(s, rate_);
+    for (Sound s : {Sound::Crash, Sound::Glass, Sound::Click, Sound::Coin}) clips_[s] = MakeClip(s, rate_);
     SDL_PauseAudioDevice(device_, 0);
 }
 

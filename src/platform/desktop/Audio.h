@@ -14,11 +14,12 @@ struct Clip {
     std::vector<float> samples;
 };
 
-enum class Sound { Crash, Click, Coin };
+enum class Sound { Crash, Glass, Click, Coin };
 
 // The generated clips, at `rate` samples per second.
 Clip MakeClip(Sound sound, int rate);
-// The clip a sound name stands for: names with "crash", "hit", "hammer" or "impact" thud,
+// The clip a sound name stands for: names with "glass" shatter; names with "crash", "hit",
+// "hammer" or "impact" thud,
 // "coin", "gold", "money", "sell" or "reward" chime, any other clicks.
 Sound SoundForName(const std::string& name);
 

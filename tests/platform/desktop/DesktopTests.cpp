@@ -111,10 +111,11 @@ TEST(DesktopSounds, NamesPickTheirClipAndEveryClipIsAudibleAndUnclipped) {
         {"SellGold", engine::Sound::Coin},     {"reward", engine::Sound::Coin},
         {"click", engine::Sound::Click},       {"", engine::Sound::Click},
         {"button_tap", engine::Sound::Click},
+        {"crash_glass", engine::Sound::Glass},  {"crash_hammer", engine::Sound::Crash},
     };
     for (const Case& c : cases) EXPECT_EQ(engine::SoundForName(c.name), c.sound) << c.name;
 
-    for (engine::Sound sound : {engine::Sound::Crash, engine::Sound::Click, engine::Sound::Coin}) {
+    for (engine::Sound sound : {engine::Sound::Crash, engine::Sound::Glass, engine::Sound::Click, engine::Sound::Coin}) {
         const engine::Clip clip = engine::MakeClip(sound, 44100);
         ASSERT_FALSE(clip.samples.empty());
         float peak = 0;
