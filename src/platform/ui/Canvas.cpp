@@ -20,6 +20,7 @@ void Canvas::Fields(FieldVisitor& v) {
     Field(v, "matchWidthOrHeight", match_);
     Field(v, "sortingOrder", sortingOrder_);
     Field(v, "scaleWithScreenSize", scaleWithScreenSize_);
+    Field(v, "expand", expand_);
 }
 
 void Canvas::OnEnable() {
@@ -37,6 +38,7 @@ float Canvas::scaleFactor() const {
     // Blend in log space, so halfway between a 2x and a 0.5x fit is 1x.
     const float logW = std::log2(static_cast<float>(Screen::width()) / referenceResolution_.x);
     const float logH = std::log2(static_cast<float>(Screen::height()) / referenceResolution_.y);
+    if (expand_) return std::exp2(std::min(logW, logH));
     return std::exp2(logW + (logH - logW) * Mathf::Clamp01(match_));
 }
 

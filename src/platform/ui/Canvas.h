@@ -1,6 +1,8 @@
 // Canvas: the root of a screen UI. It scales a reference resolution (1080 x 1920 portrait) to
 // the screen, matching the width (matchWidthOrHeight 0), the height (1) or a blend between
-// them, and lays its elements out in the scaled size. Canvases draw and take clicks in
+// them, or, with `expand`, fitting the whole reference area inside the screen (the smaller of
+// the two fits: a landscape window keeps portrait-sized elements), and lays its elements out
+// in the scaled size. Canvases draw and take clicks in
 // sortingOrder, later ones on top; inside one, later siblings and deeper children are on top.
 // A canvas under another canvas is laid out as a plain element of the outer one.
 #pragma once
@@ -22,6 +24,8 @@ public:
     Vector2 referenceResolution() const { return referenceResolution_; }
     void SetReferenceResolution(Vector2 r) { referenceResolution_ = r; }
     float matchWidthOrHeight() const { return match_; }
+    bool expand() const { return expand_; }
+    void SetExpand(bool expand) { expand_ = expand; }
     void SetMatchWidthOrHeight(float m) { match_ = Mathf::Clamp01(m); }
     int sortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
@@ -44,6 +48,7 @@ private:
     float match_ = 0;
     int sortingOrder_ = 0;
     bool scaleWithScreenSize_ = true;
+    bool expand_ = false;
 };
 
 }  // namespace engine

@@ -73,8 +73,11 @@ struct CanvasCase {
     int width, height;
     float match;
     float scale;
+    bool expand = false;  // fit the whole reference area inside the screen
 };
-void PrintTo(const CanvasCase& c, std::ostream* os) { *os << c.width << "x" << c.height << " match " << c.match; }
+void PrintTo(const CanvasCase& c, std::ostream* os) {
+    *os << c.width << "x" << c.height << " match " << c.match << (c.expand ? " expand" : "");
+}
 
 class CanvasScaleTest : public LayoutTest, public ::testing::WithParamInterface<CanvasCase> {};
 
@@ -82,6 +85,7 @@ TEST_P(CanvasScaleTest, ScalesTheReferenceResolutionToTheScreen) {
     const CanvasCase c = GetParam();
     Screen::SetSize(c.width, c.height);
     canvas->SetMatchWidthOrHeight(c.match);
+    canvas->SetExpand(c.expand);
     EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4f);
     RectTransform& centred = Element("Centred");  // 100 x 100 at the centre
     const float side = 100.0f * c.scale;
@@ -95,7 +99,12 @@ INSTANTIATE_TEST_SUITE_P(Screens, CanvasScaleTest,
                                            CanvasCase{1080, 2340, 0, 1.0f},
                                            CanvasCase{1536, 2048, 1, 2048.0f / 1920.0f},
                                            CanvasCase{1536, 2048, 0, 1536.0f / 1080.0f},
-                                           CanvasCase{2160, 1920, 0.5f, 1.41421356f}));
+                                           CanvasCase{2160, 1920, 0.5f, 1.41421356f},
+                                           // Expanding: a landscape window fits the height, a tall
+                                           // phone the width, whatever the match says.
+                                           CanvasCase{960, 540, 0, 540.0f / 1920.0f, true},
+                                           CanvasCase{1080, 2340, 1, 1.0f, true},
+                                           CanvasCase{540, 960, 0.5f, 0.5f, true}));
 
 struct RectCase {
     const char* name;
