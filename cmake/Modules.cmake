@@ -5,10 +5,6 @@ function(crash_warnings target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
     -Wcast-align -Woverloaded-virtual -Wnull-dereference -Werror
-    # Two flow-sensitive warnings of GCC 12 give false positives at -O3 (std::string
-    # concatenation as overlapping memcpy; inlined handles as null dereferences): they stay
-    # visible but do not fail the optimised build. Debug builds still fail on them.
-    $<$<NOT:$<CONFIG:Debug>>:-Wno-error=restrict -Wno-error=null-dereference>
     -ffp-contract=off)
 endfunction()
 

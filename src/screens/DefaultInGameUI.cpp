@@ -19,7 +19,9 @@ engine::Color Blend(engine::Color from, engine::Color to, float t) {
             from.a + t * (to.a - from.a)};
 }
 
-std::string HealthText(int health) { return "%" + std::to_string(health); }
+// Appended, not "%" + text: GCC 12 at -O3 reports a false overlap (-Wrestrict) in the library's
+// insert at the front of a temporary string.
+std::string HealthText(int health) { return std::string("%").append(std::to_string(health)); }
 
 }  // namespace
 

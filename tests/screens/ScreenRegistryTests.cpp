@@ -107,8 +107,9 @@ TEST_F(ScreenFixture, EventSystemIsAdoptedFromTheSceneOrCopiedFromTheFirstTempla
     tmpl->AddComponent<engine::EventSystem>();
     engine::Resources::AddTemplate(std::move(tmpl));
     ui.UpdateEventSystem();
-    ASSERT_NE(ui.EventSystem(), nullptr);
-    EXPECT_EQ(ui.EventSystem()->gameObject().scene(), &engine::World::keptScene());
+    const engine::EventSystem* copied = ui.EventSystem();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->gameObject().scene(), &engine::World::keptScene());
 }
 
 class ManagerFixture : public ScreenFixture {

@@ -12,7 +12,16 @@ namespace game::obstacle_log {
 inline std::string Text(float value) { return engine::FloatText(value); }
 
 inline std::string Text(engine::Vector3 v) {
-    return "(" + engine::FloatText(v.x) + ", " + engine::FloatText(v.y) + ", " + engine::FloatText(v.z) + ")";
+    // Appended piece by piece: GCC 12 at -O3 reports a false overlap (-Wrestrict) in the
+    // library's insert at the front of a temporary string ("(" + text).
+    std::string text = "(";
+    text += engine::FloatText(v.x);
+    text += ", ";
+    text += engine::FloatText(v.y);
+    text += ", ";
+    text += engine::FloatText(v.z);
+    text += ')';
+    return text;
 }
 
 }  // namespace game::obstacle_log

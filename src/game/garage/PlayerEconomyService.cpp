@@ -76,7 +76,9 @@ int PlayerEconomyService::WrapSubtract(int a, int b) {
 
 int PlayerEconomyService::GetCarValue(CarControl& car) {
     const float damage = car.GetCarDamage();
-    const int cost = car.Car()->cost;
+    const game::Car* model = car.Car();
+    if (!model) throw engine::NullReferenceException("The car " + car.Describe() + " has no model to value");
+    const int cost = model->cost;
     return SaleValue(damage, cost, CurrentIncomeMultiplierData().Value);
 }
 

@@ -80,15 +80,18 @@ GameObject& AddChild(GameObject& parent, const std::string& name) {
     return World::Adopt(std::make_unique<GameObject>(name), &parent.transform(), nullptr);
 }
 
-GameObject& Shape(GameObject& parent, const std::string& name, std::shared_ptr<Mesh> mesh, Color color,
-                  Vector3 position) {
+// A child drawn with `mesh` in a material of its own; the renderer is returned for the callers
+// that change that material.
+MeshRenderer& Shape(GameObject& parent, const std::string& name, std::shared_ptr<Mesh> mesh, Color color,
+                    Vector3 position) {
     GameObject& g = AddChild(parent, name);
     g.transform().SetLocalPosition(position);
     g.AddComponent<MeshFilter>().SetSharedMesh(std::move(mesh));
     auto material = std::make_shared<Material>();
     material->color = color;
-    g.AddComponent<MeshRenderer>().SetSharedMaterial(material);
-    return g;
+    MeshRenderer& renderer = g.AddComponent<MeshRenderer>();
+    renderer.SetSharedMaterial(material);
+    return renderer;
 }
 
 RectTransform& Element(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
@@ -104,13 +107,13 @@ RectTransform& Element(GameObject& parent, const std::string& name, Vector2 anch
 
 void BuildWorld(GameObject& world) {
     constexpr float roadMiddle = DemoLayout::roadLength * 0.5f - 30.0f;
-    GameObject& road = Shape(world, "Road", MeshGenerators::Plane(DemoLayout::roadWidth, DemoLayout::roadLength, 1),
-                             Color::white(), {0, 0, roadMiddle});
-    Material& roadMaterial = road.GetComponent<MeshRenderer>()->material();
+    MeshRenderer& road = Shape(world, "Road", MeshGenerators::Plane(DemoLayout::roadWidth, DemoLayout::roadLength, 1),
+                               Color::white(), {0, 0, roadMiddle});
+    Material& roadMaterial = road.material();
     roadMaterial.texture = "road";
     roadMaterial.SetTextureScale("_BaseMap", {1, DemoLayout::roadLength / 20.0f});
     GameObject& ground = Shape(world, "Ground", MeshGenerators::Plane(300, 800, 1), Color{0.32f, 0.55f, 0.25f, 1},
-                               {0, -0.02f, roadMiddle});
+                               {0, -0.02f, roadMiddle}).gameObject();
     // The car drives on a slab under the road and the grass.
     auto& slab = ground.AddComponent<BoxCollider>();
     slab.center = {0, -0.5f, 0};
@@ -130,7 +133,8 @@ void BuildWorld(GameObject& world) {
     };
     int index = 0;
     for (const BoxPlace& b : boxes) {
-        GameObject& box = Shape(world, "Box " + std::to_string(++index), MeshGenerators::Box(b.size), b.color, b.position);
+        GameObject& box =
+            Shape(world, "Box " + std::to_string(++index), MeshGenerators::Box(b.size), b.color, b.position).gameObject();
         box.AddComponent<BoxCollider>().size = b.size;
     }
 
@@ -176,8 +180,7 @@ GameObject& BuildCar(GameObject& car) {
             wheel.radius = 0.38f;
             wheel.width = 0.3f;
             wheel.suspensionDistance = 0.3f;
-            GameObject& tyre = Shape(mount, "Tyre", wheelMesh, Color{0.08f, 0.08f, 0.08f, 1}, {0, -0.3f, 0});
-            wheel.model = &tyre.transform();
+            wheel.model = &Shape(mount, "Tyre", wheelMesh, Color{0.08f, 0.08f, 0.08f, 1}, {0, -0.3f, 0}).transform();
         }
     GameObject& exhaust = AddChild(car, "Exhaust");
     exhaust.transform().SetLocalPosition({0.55f, 0.35f, -2.2f});

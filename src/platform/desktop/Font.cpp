@@ -1,7 +1,6 @@
 #include "platform/desktop/Font.h"
 
 #include <fstream>
-#include <iterator>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
@@ -12,15 +11,22 @@ namespace engine {
 
 namespace {
 constexpr unsigned kFirst = 32, kLast = 255;
+constexpr std::streamoff kMaxFontBytes = 64 << 20;
 }
 
 Font::Font(const std::vector<std::string>& paths, float pixelHeight) : pixelHeight_(pixelHeight) {
     std::vector<unsigned char> data;
     std::string used;
     for (const auto& path : paths) {
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
         if (!in) continue;
-        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // Read in one piece at the size the file reports; a file that says nothing sensible
+        // about its size, or is far larger than any font, is passed over.
+        const std::streamoff size = in.tellg();
+        if (size <= 0 || size > kMaxFontBytes) continue;
+        data.resize(static_cast<std::size_t>(size));
+        in.seekg(0);
+        if (!in.read(reinterpret_cast<char*>(data.data()), size)) data.clear();
         if (!data.empty()) {
             used = path;
             break;

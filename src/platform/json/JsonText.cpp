@@ -107,7 +107,11 @@ public:
                 path += f.key;
             } else {
                 const std::size_t index = innermost ? f.count : f.count - 1;
-                path += "[" + std::to_string(index) + "]";
+                // Appended piece by piece: GCC 12 at -O3 reports a false overlap (-Wrestrict) in
+                // the library's insert at the front of a temporary string ("[" + text).
+                path += '[';
+                path += std::to_string(index);
+                path += ']';
             }
         }
         return path;

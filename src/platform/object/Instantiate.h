@@ -16,18 +16,27 @@ GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion
 // Under `parent`; the original's local pose is kept unless worldPositionStays.
 GameObject& Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays = false);
 
+// The copy's own T. A copy whose T destroyed itself inside its hooks has none to give back.
+template <class T>
+T& CopiedComponent(const T& original, const GameObject& copy) {
+    T* t = copy.GetComponent<T>();
+    if (!t)
+        throw MissingReferenceException(copy.Describe() + " lost its copied " + original.TypeName() + " in its own hooks");
+    return *t;
+}
+
 // Component forms: copy the component's whole object and return the copy's T.
 template <class T>
 T& Instantiate(const T& original) {
-    return *Instantiate(original.gameObject()).template GetComponent<T>();
+    return CopiedComponent(original, Instantiate(original.gameObject()));
 }
 template <class T>
 T& Instantiate(const T& original, Vector3 position, Quaternion rotation, Transform* parent = nullptr) {
-    return *Instantiate(original.gameObject(), position, rotation, parent).template GetComponent<T>();
+    return CopiedComponent(original, Instantiate(original.gameObject(), position, rotation, parent));
 }
 template <class T>
 T& Instantiate(const T& original, Transform* parent, bool worldPositionStays = false) {
-    return *Instantiate(original.gameObject(), parent, worldPositionStays).template GetComponent<T>();
+    return CopiedComponent(original, Instantiate(original.gameObject(), parent, worldPositionStays));
 }
 
 // A detached copy (no scene, hooks not run): used by the store to hold templates and by

@@ -30,6 +30,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/tween/Tween.h"
 #include "platform/vehicle/VehicleController.h"
+#include "support/Required.h"
 
 namespace garage_test {
 
@@ -140,7 +141,7 @@ protected:
     // A car of a run made from a model's template, set up to drive.
     game::CarControl& RunCar(game::Car& model, Vector3 position) {
         engine::GameObject& copy = engine::Instantiate(*model.carTemplate, position, engine::Quaternion::identity());
-        auto& control = *copy.GetComponent<game::CarControl>();
+        auto& control = test_support::Required(copy.GetComponent<game::CarControl>(), "the car template's CarControl");
         control.Init(model, true);
         return control;
     }

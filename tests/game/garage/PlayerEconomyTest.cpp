@@ -78,7 +78,8 @@ protected:
     game::CarControl& DamagedCar(int cost, float offset) {
         game::Car* model = Model("Car " + std::to_string(cost) + " " + std::to_string(offset), cost);
         game::CarControl& car = RunCar(*model, {0, 0.5f, 0});
-        game::VehicleDamage& damage = *dynamic_cast<game::VehicleDamage*>(car.carController->damage());
+        game::VehicleDamage& damage =
+            test_support::Required(dynamic_cast<game::VehicleDamage*>(car.carController->damage()), "the car's damage component");
         damage.CheckMeshData();
         auto& deformed = damage.damagedMeshData.at(0).meshVerts;
         const auto& original = damage.originalMeshData.at(0).meshVerts;

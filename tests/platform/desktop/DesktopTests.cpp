@@ -20,6 +20,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 #include "DesktopFixture.h"
+#include "support/Required.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -170,6 +171,12 @@ protected:
         renderer->Render(64, 64);
         return renderer->uploadCount() - before;
     }
+    static engine::MeshRenderer& Renderer(engine::GameObject& shape) {
+        return test_support::Required(shape.GetComponent<engine::MeshRenderer>(), "the shape's renderer");
+    }
+    static engine::MeshFilter& Filter(engine::GameObject& shape) {
+        return test_support::Required(shape.GetComponent<engine::MeshFilter>(), "the shape's mesh filter");
+    }
     static void Dent(engine::Mesh& m) {
         auto v = m.vertices();
         v[0].z += 0.1f;
@@ -196,14 +203,14 @@ TEST_F(UploadFixture, MeshesGoToTheGpuOnlyInFramesWhereTheyChanged) {
         {"nothing changed", [](UploadFixture&) {}, 0},
         {"nothing changed again", [](UploadFixture&) {}, 0},
         {"shapes moved, vertices not", [](UploadFixture& f) { f.shapes[0]->transform().SetPosition({1, 2, 3}); }, 0},
-        {"material changed, vertices not", [](UploadFixture& f) { f.shapes[2]->GetComponent<engine::MeshRenderer>()->material().color = engine::Color::red(); }, 0},
+        {"material changed, vertices not", [](UploadFixture& f) { Renderer(*f.shapes[2]).material().color = engine::Color::red(); }, 0},
         {"shared mesh dented (vertices and normals)", [](UploadFixture& f) { Dent(*f.shared); }, 1},
         {"after the dent", [](UploadFixture&) {}, 0},
         {"both meshes dented", [](UploadFixture& f) { Dent(*f.shared); Dent(*f.own); }, 2},
         {"hidden shape dented", [](UploadFixture& f) { f.shapes[2]->SetActive(false); Dent(*f.own); }, 0},
         {"shown again", [](UploadFixture& f) { f.shapes[2]->SetActive(true); }, 1},
-        {"a shape takes its own instance", [](UploadFixture& f) { f.shapes[1]->GetComponent<engine::MeshFilter>()->mesh(); }, 1},
-        {"the instance dented", [](UploadFixture& f) { Dent(*f.shapes[1]->GetComponent<engine::MeshFilter>()->mesh()); }, 1},
+        {"a shape takes its own instance", [](UploadFixture& f) { Filter(*f.shapes[1]).mesh(); }, 1},
+        {"the instance dented", [](UploadFixture& f) { Dent(*Filter(*f.shapes[1]).mesh()); }, 1},
     };
     for (const Step& step : steps) {
         step.change(*this);
@@ -220,7 +227,7 @@ TEST_F(UploadFixture, BuffersOfAMeshThatIsGoneAreFreed) {
     DrawFrame();
     EXPECT_EQ(renderer->cachedMeshCount(), 1u);
     auto replacement = Triangle();
-    shapes[0]->GetComponent<engine::MeshFilter>()->SetSharedMesh(replacement);
+    Filter(*shapes[0]).SetSharedMesh(replacement);
     EXPECT_EQ(DrawFrame(), 1u);
 }
 

@@ -2,7 +2,9 @@
 
 #include "HookRecorder.h"
 #include "platform/object/Instantiate.h"
+#include "platform/object/World.h"
 #include "support/EngineFixture.h"
+#include "support/Required.h"
 
 using namespace engine;
 
@@ -33,21 +35,24 @@ TEST_F(InstantiateTest, ReferencesInsideTheCopyPointAtTheCopy) {
     ASSERT_EQ(copy.transform().childCount(), 1);
     EXPECT_EQ(rc->target.Get(), &copy.transform().GetChild(0).gameObject());
     EXPECT_NE(rc->target.Get(), &child);
-    EXPECT_EQ(copy.transform().GetChild(0).gameObject().GetComponent<Recorder>()->target.Get(), &outside)
+    const Recorder& childCopy = test_support::Required(copy.transform().GetChild(0).gameObject().GetComponent<Recorder>(), "the child's copied Recorder");
+    EXPECT_EQ(childCopy.target.Get(), &outside)
         << "references outside the copied tree stay as they are";
     EXPECT_FLOAT_EQ(copy.transform().position().x, 5);
 }
 
 TEST_F(InstantiateTest, HooksRunInsideInstantiateForActiveTemplatesOnlyAfterActivationForInactive) {
     auto active = std::make_unique<GameObject>("T");
-    active->AddComponent<Recorder>().tag = "t";
+    // A std::string, not a one-letter literal: GCC 12 at -O3 reports a false overlap
+    // (-Wrestrict) in the library's assignment of a one-character literal.
+    active->AddComponent<Recorder>().tag = std::string("t");
     GameObject& a = Instantiate(*active);
     EXPECT_EQ(Journal(), (std::vector<std::string>{"t.Awake", "t.OnEnable"}));
     Journal().clear();
 
     auto inactive = std::make_unique<GameObject>("U");
     inactive->SetActive(false);
-    inactive->AddComponent<Recorder>().tag = "u";
+    inactive->AddComponent<Recorder>().tag = std::string("u");
     GameObject& b = Instantiate(*inactive, Vector3{0, 1, 0}, Quaternion::identity());
     EXPECT_TRUE(Journal().empty());
     EXPECT_FALSE(b.activeSelf());
@@ -68,9 +73,28 @@ TEST_F(InstantiateTest, FieldsAndParentedLocalPoseAreCopied) {
     GameObject& copy = Instantiate(*tmpl, &parent.transform());
     EXPECT_EQ(copy.transform().localPosition(), (Vector3{1, 2, 3}));
     EXPECT_FLOAT_EQ(copy.transform().position().x, 11);
-    EXPECT_EQ(copy.GetComponent<Recorder>()->tag, "card");
-    EXPECT_FALSE(copy.GetComponent<Recorder>()->enabled());
+    const Recorder& card = test_support::Required(copy.GetComponent<Recorder>(), "the copied Recorder");
+    EXPECT_EQ(card.tag, "card");
+    EXPECT_FALSE(card.enabled());
     EXPECT_EQ(Journal(), (std::vector<std::string>{"card.Awake"})) << "a disabled component wakes but is not enabled";
+}
+
+// A component that removes itself at once when it wakes, as a duplicate of a kept singleton may.
+class SelfRemover : public Component {
+    ENGINE_TYPE(SelfRemover)
+public:
+    void Awake() override { World::DestroyImmediate(this); }
+};
+
+TEST_F(InstantiateTest, ComponentFormFailsByNameWhenTheCopyRemovedItsComponentInItsHooks) {
+    auto tmpl = std::make_unique<GameObject>("Singleton");  // detached: its own hooks never run
+    auto& original = tmpl->AddComponent<SelfRemover>();
+    try {
+        Instantiate(original);
+        FAIL() << "the copy has no SelfRemover to return";
+    } catch (const MissingReferenceException& e) {
+        EXPECT_NE(std::string(e.what()).find("SelfRemover"), std::string::npos) << e.what();
+    }
 }
 
 }  // namespace

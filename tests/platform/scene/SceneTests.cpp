@@ -7,6 +7,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/object/TypeRegistry.h"
 #include "support/EngineFixture.h"
+#include "support/Required.h"
 
 using namespace engine;
 
@@ -120,11 +121,11 @@ TEST_F(SceneTest, SceneFilesBuildTheirObjectsWithLocalReferences) {
     Engine::Launch();
     auto roots = SceneManager::GetActiveScene()->GetRootGameObjects();
     ASSERT_EQ(roots.size(), 2u);
-    auto* car = roots[0]->GetComponent<Recorder>();
-    EXPECT_EQ(car->target.Get(), &roots[0]->transform().GetChild(0).gameObject());
+    const Recorder& car = test_support::Required(roots[0]->GetComponent<Recorder>(), "the car's Recorder");
+    EXPECT_EQ(car.target.Get(), &roots[0]->transform().GetChild(0).gameObject());
     EXPECT_EQ(roots[0]->transform().position(), (Vector3{1, 2, 3}));
     EXPECT_FALSE(roots[1]->activeSelf());
-    EXPECT_EQ(roots[1]->GetComponent<Recorder>()->target.Get(), roots[0]);
+    EXPECT_EQ(test_support::Required(roots[1]->GetComponent<Recorder>(), "the second root's Recorder").target.Get(), roots[0]);
     EXPECT_EQ(Journal(), (std::vector<std::string>{"car.Awake", "car.OnEnable"}));
 }
 

@@ -104,7 +104,9 @@ TEST_F(AdMediationTest, LoadsFillByTheFillRateSpreadEvenlyAfterScriptedOutcomes)
         AdMediation::Interstitial().loaded.Subscribe(nullptr, [&](const std::string&, const AdInfo&) { fills.push_back(true); });
         AdMediation::Interstitial().loadFailed.Subscribe(nullptr, [&](const std::string&, const AdErrorInfo&) { fills.push_back(false); });
         for (std::size_t i = 0; i < c.fills.size(); ++i) {
-            AdMediation::LoadInterstitial("u" + std::to_string(i));
+            // Appended, not "u" + text: GCC 12 at -O3 reports a false overlap (-Wrestrict) in
+            // the library's insert at the front of a temporary string.
+            AdMediation::LoadInterstitial(std::string("u").append(std::to_string(i)));
             Frames(1);
         }
         EXPECT_EQ(fills, c.fills);

@@ -21,6 +21,7 @@
 #include "screens/DefaultSuspendUI.h"
 #include "screens/DefaultSuccessUI.h"
 #include "screens/UIManager.h"
+#include "support/Required.h"
 
 using brindlow::IUIService;
 
@@ -41,7 +42,7 @@ protected:
         auto* shop = engine::Resources::Load<game::TabData>("Buy Tab Data");
         shop->tabItemList = {pricey, cheap};
         // No free car: tap to play then starts the level without building a real car.
-        engine::Resources::Load<game::TabData>("Level Tab Data")->tabItemList.clear();
+        test_support::Required(engine::Resources::Load<game::TabData>("Level Tab Data"), "Level Tab Data").tabItemList.clear();
 
         brindlow::ServiceLocator::Register<IUIService>(std::make_shared<brindlow::DefaultUIService>());
         brindlow::ServiceLocator::Register<brindlow::UIManager>(std::make_shared<brindlow::UIManager>());
@@ -126,8 +127,9 @@ TEST_F(ScreenTemplatesTest, TheConfigurationNamesTheSevenScreensAndAnEventSystem
     EXPECT_NE(dynamic_cast<game::DefaultLoadingUI*>(config->LoadingUI.Get()), nullptr);
     for (const char* path : {"[UI] Loading", "[UI] Main Menu", "[UI] In Game", "[UI] Suspend", "[UI] Success", "[UI] Fail", "[UI] Finish"})
         EXPECT_NE(engine::Resources::Load<brindlow::BaseUI>(path), nullptr) << path;
-    ASSERT_NE(UI().EventSystem(), nullptr);
-    EXPECT_EQ(UI().EventSystem()->gameObject().scene(), &engine::World::keptScene());
+    const engine::EventSystem* eventSystem = UI().EventSystem();
+    ASSERT_NE(eventSystem, nullptr);
+    EXPECT_EQ(eventSystem->gameObject().scene(), &engine::World::keptScene());
     EXPECT_FALSE(log->Contains("Exception")) << "building the screens logged a failure";
 }
 

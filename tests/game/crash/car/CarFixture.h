@@ -30,6 +30,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleWheel.h"
+#include "support/Required.h"
 
 namespace car_test {
 
@@ -186,8 +187,10 @@ struct TestCar {
     std::vector<engine::Transform*> smokeAnchors;
     engine::Transform* fireAnchor = nullptr;
 
-    game::VehicleDamage& damage() const { return *dynamic_cast<game::VehicleDamage*>(controller->damage()); }
-    engine::Rigidbody& rigidbody() const { return *controller->rigidbody(); }
+    game::VehicleDamage& damage() const {
+        return test_support::Required(dynamic_cast<game::VehicleDamage*>(controller->damage()), "the car's damage component");
+    }
+    engine::Rigidbody& rigidbody() const { return test_support::Required(controller->rigidbody(), "the car's rigid body"); }
     engine::VehicleInputs& inputs() const { return controller->inputs; }
     engine::Transform& transform() const { return root->transform(); }
 };
