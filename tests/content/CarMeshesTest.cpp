@@ -16,6 +16,7 @@
 #include "platform/render/MeshGenerators.h"
 #include "platform/vehicle/VehicleController.h"
 #include "support/EngineFixture.h"
+#include "support/Required.h"
 
 namespace {
 
@@ -67,7 +68,8 @@ TEST_F(ShippedCars, EachModelsPanelsCoverItsBodyOnceInTheCarsOwnFrame) {
     for (game::Car* model : cars) {
         ASSERT_TRUE(model->carTemplate) << model->name();
         engine::GameObject& car = engine::Instantiate(*model->carTemplate);
-        auto* damage = dynamic_cast<game::VehicleDamage*>(car.GetComponent<engine::VehicleController>()->damage());
+        auto* damage = dynamic_cast<game::VehicleDamage*>(
+            test_support::Required(car.GetComponent<engine::VehicleController>(), "the car's controller").damage());
         ASSERT_NE(damage, nullptr) << model->name();
         ASSERT_GE(damage->meshFilters.size(), 8u) << model->name() << ": a body of panels";
         std::vector<float> body;

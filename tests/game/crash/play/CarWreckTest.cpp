@@ -32,7 +32,7 @@ protected:
     // counted.
     game::CarControl& Start(const std::string& modelName) {
         model = engine::Resources::Load<game::Car>(modelName);
-        engine::Transform& start = Creator()->CarStart();
+        engine::Transform& start = LevelCreator().CarStart();
         engine::GameObject& go = engine::Instantiate(*model->carTemplate, start.position(), start.rotation(), &start);
         car = go.GetComponent<game::CarControl>();
         car->Init(*model, true);
@@ -63,7 +63,7 @@ protected:
         auto* body = car->GetComponent<engine::Rigidbody>();
         body->SetVelocity({});
         body->SetAngularVelocity({});
-        body->SetPosition({0, Creator()->CarStart().position().y, first - 12.0f});
+        body->SetPosition({0, LevelCreator().CarStart().position().y, first - 12.0f});
         body->SetRotation(engine::Quaternion::identity());
         Frames(2);
         for (int f = 0; f < 10 * 60 && !tally.failed; ++f) {
@@ -84,7 +84,7 @@ protected:
         auto* body = car->GetComponent<engine::Rigidbody>();
         body->SetVelocity({});
         body->SetAngularVelocity({});
-        body->SetPosition({0, Creator()->CarStart().position().y, first - 1.35f});
+        body->SetPosition({0, LevelCreator().CarStart().position().y, first - 1.35f});
         body->SetRotation(engine::Quaternion::identity());
         for (int f = 0; f < 4 * 60 && !tally.failed; ++f) Frames(1);
     }
@@ -111,7 +111,7 @@ protected:
         EXPECT_TRUE(Boot(0));
         Frames(60);
         Start(GetParam());
-        for (auto& o : Creator()->ObstacleInstances())
+        for (auto& o : LevelCreator().ObstacleInstances())
             if (o->gameObject().name().rfind(kind, 0) == 0) return *o;
         throw std::runtime_error(std::string("level 0 has no ") + kind);
     }

@@ -16,10 +16,12 @@ protected:
     void SetUp() override {
         PlayFixture::SetUp();
         ASSERT_TRUE(Boot(0));
-        auto* model = engine::Resources::Load<game::Car>("Sedan");
-        engine::Transform& start = Creator()->CarStart();
-        car = engine::Instantiate(*model->carTemplate, start.position(), start.rotation(), &start).GetComponent<game::CarControl>();
-        car->Init(*model, true);
+        game::Car& model = test_support::Required(engine::Resources::Load<game::Car>("Sedan"), "the Sedan");
+        engine::Transform& start = LevelCreator().CarStart();
+        car = &test_support::Required(
+            engine::Instantiate(*model.carTemplate, start.position(), start.rotation(), &start).GetComponent<game::CarControl>(),
+            "the Sedan's CarControl");
+        car->Init(model, true);
         brindlow::ServiceLocator::Get<brindlow::IGameService>().Start();
         Frames(2);
         engine::AudioQueue::Clear();
@@ -80,14 +82,14 @@ TEST_F(CrashSounds, ACrusherRollerStrikingHardIsHeardThroughTheCarsCrashSound) {
                                                    car->transform().position() + engine::Vector3{0, 12, 0},
                                                    engine::Quaternion::identity());
     const engine::Vector3 at = car->transform().position() + engine::Vector3{0, 1.6f, 0};
-    copy.GetComponent<game::Element>()->HandleCollision(Hit(car->gameObject(), at));
+    test_support::Required(copy.GetComponent<game::Element>(), "the roller's Element").HandleCollision(Hit(car->gameObject(), at));
     EXPECT_TRUE(engine::AudioQueue::pending().empty()) << "the roller's own hit dents and sounds nothing";
-    car->GetComponent<engine::VehicleController>()->OnCollisionEnter(Hit(copy, at));
+    test_support::Required(car->GetComponent<engine::VehicleController>(), "the car's controller").OnCollisionEnter(Hit(copy, at));
     EXPECT_TRUE(Queued("crash_car", at));
 }
 
 TEST_F(CrashSounds, ASaleQueuesTheCoin) {
-    engine::Resources::Load<game::CarSignals>("Car Signals")->carSellSignal->Raise();
+    test_support::Required(engine::Resources::Load<game::CarSignals>("Car Signals"), "Car Signals").carSellSignal->Raise();
     Frames(1);
     bool coin = false;
     for (const engine::SoundRequest& r : engine::AudioQueue::pending()) coin = coin || r.clip == "coin";

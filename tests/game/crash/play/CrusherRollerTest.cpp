@@ -41,11 +41,11 @@ TEST_P(CrusherRoller, TheCarIsFreeAndMovingAgainWithinTwoSeconds) {
     const float z = drum->bounds().center.z;
 
     auto* model = engine::Resources::Load<game::Car>("Sedan");
-    engine::Transform& start = Creator()->CarStart();
+    engine::Transform& start = LevelCreator().CarStart();
     const float half = 2.1f;  // the Sedan's half length
     const engine::Vector3 at{0, start.position().y, down ? z - drum->bounds().extents.z - half - 0.05f : z};
     engine::GameObject& go = engine::Instantiate(*model->carTemplate, at, start.rotation());
-    auto* car = go.GetComponent<game::CarControl>();
+    auto* car = &test_support::Required(go.GetComponent<game::CarControl>(), "the Sedan's CarControl");
     car->Init(*model, true);
     brindlow::ServiceLocator::Get<brindlow::IGameService>().Start();
 
@@ -58,7 +58,7 @@ TEST_P(CrusherRoller, TheCarIsFreeAndMovingAgainWithinTwoSeconds) {
         Frames(1);
         const float now = static_cast<float>(f + 1) / 60.0f;
         highest = std::max(highest, car->transform().position().y);
-        engine::Bounds carBox = car->gameObject().GetComponent<engine::Collider>()->bounds();
+        engine::Bounds carBox = test_support::Required(car->gameObject().GetComponent<engine::Collider>(), "the car's collider").bounds();
         carBox.extents += engine::Vector3::one() * 0.1f;
         const engine::Bounds d = drum->bounds();
         const bool touching = carBox.min().x <= d.max().x && d.min().x <= carBox.max().x && carBox.min().y <= d.max().y &&

@@ -40,7 +40,7 @@ TEST_F(PlayFixture, EveryLevelStartsTheCarClearOfEveryElementsReach) {
         if (level > 0) {
             ASSERT_TRUE(Load(level)) << "level " << level << " was never laid out";
         }
-        const auto cars = CarsAtStart(Creator()->CarStart());
+        const auto cars = CarsAtStart(LevelCreator().CarStart());
         struct Reach {
             engine::Ref<engine::Collider> collider;
             engine::Bounds swept;

@@ -27,6 +27,7 @@
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/Store.h"
 #include "support/EngineFixture.h"
+#include "support/Required.h"
 
 namespace play_test {
 
@@ -106,6 +107,8 @@ protected:
             return nullptr;
         }
     }
+    // The creator of a level that has been laid out; a missing one fails the test.
+    static game::LevelCreatorService& LevelCreator() { return test_support::Required(Creator(), "the level creator"); }
     static std::vector<game::Element*> Elements() {
         std::vector<game::Element*> out;
         if (auto* creator = Creator())
