@@ -19,6 +19,7 @@
 #include "platform/sdk/Sdk.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/Store.h"
+#include "platform/time/StartupTrace.h"
 #include "platform/time/Time.h"
 
 #ifdef CRASH_HAS_DESKTOP
@@ -38,6 +39,7 @@ struct Options {
     std::optional<std::int32_t> seed;
     int width = 540, height = 960;
     bool demo = false;
+    bool traceStartup = false;
     // The autoplay bot (headless only): finishes `levels` levels, then prints a summary.
     bool autoplay = false;
     int levels = 1;
@@ -93,7 +95,11 @@ int main(int argc, char** argv) {
     app.add_flag("--autoplay", o.autoplay, "Let a bot play (with --headless): hold to drive, sell or collect, retry");
     app.add_option("--levels", o.levels, "Levels the autoplay bot finishes before it stops")
         ->check(CLI::PositiveNumber);
+    app.add_flag("--trace-startup", o.traceStartup,
+                 "Print each stage of start-up up to the first picture, with the monotonic clock, to stderr");
     CLI11_PARSE(app, argc, argv);
+    if (o.traceStartup) engine::StartupTrace::Enable();
+    engine::StartupTrace::Mark("command line read");
     if (o.autoplay && !o.headless) {
         std::fprintf(stderr, "crashgame: --autoplay needs --headless\n");
         return 1;
@@ -104,10 +110,12 @@ int main(int argc, char** argv) {
         if (!o.logFile.empty()) engine::Log::AddSink(std::make_shared<engine::FileLogSink>(o.logFile));
 
         engine::Store::Use(OpenProgress(o.dataDir));
+        engine::StartupTrace::Mark("saved progress opened");
         if (o.seed) engine::Random::InitState(*o.seed);
 
         content::InstallModules();
         content::RegisterTypes();
+        engine::StartupTrace::Mark("types registered");
         if (o.demo) {
             // The engine's own scene alone: no game data and none of the game's launch hooks,
             // whose screens would be drawn over it.
@@ -122,9 +130,12 @@ int main(int argc, char** argv) {
             app::RegisterLevelTrace();
             if (o.assetsDirs.empty()) o.assetsDirs.push_back(CRASH_ASSETS_DIR);
             for (const auto& dir : o.assetsDirs) engine::Resources::LoadDirectory(dir);
+            engine::StartupTrace::Mark("editor data read");
             // Broken editor data stops the game here, naming the file, before any scene loads.
             engine::Resources::CheckAll();
+            engine::StartupTrace::Mark("editor data checked");
             content::AfterAssetsLoaded();
+            engine::StartupTrace::Mark("editor data ready");
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "crashgame: %s\n", e.what());

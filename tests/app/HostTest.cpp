@@ -3,6 +3,7 @@
 // its own scene alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -176,6 +177,42 @@ TEST(CrashgameHost, GameScreenshotUnderTheDisplayIsWritten) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("Level signal OnLevelLoaded"), std::string::npos) << run.output;
     EXPECT_FALSE(ReadScreenshot(path).empty());
+}
+
+// --trace-startup marks every stage of the way to the first picture once, in order, on one
+// clock (what scripts/startup.py reads; no time is judged here), whether the GL comes through
+// EGL (the host's choice) or GLX (a user's SDL_VIDEO_X11_FORCE_EGL=0 stands).
+TEST(CrashgameHost, StartupTraceMarksEachStageUpToTheFirstPictureInOrder) {
+    if (!HasDisplay()) GTEST_SKIP() << "No display: start Xvfb (Xvfb :99 &) and set DISPLAY=:99";
+    const std::vector<std::string> expected{
+        "command line read", "saved progress opened", "types registered", "editor data read", "editor data checked",
+        "editor data ready", "video initialised", "window and GL context", "renderer built", "engine launched",
+        "first frame stepped", "first frame drawn", "first picture"};
+    for (const std::vector<std::string>& environment : {std::vector<std::string>{},
+                                                         std::vector<std::string>{"SDL_VIDEO_X11_FORCE_EGL=0"}}) {
+        SCOPED_TRACE(environment.empty() ? "the host's choice of GL" : environment[0]);
+        const Outcome run = RunGame({"--frames", "1", "--trace-startup"}, environment, 60.0);
+        ASSERT_TRUE(run.finished) << run.output;
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        std::vector<std::string> stages;
+        long long previous = 0;
+        std::istringstream lines(run.output);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream fields(line);
+            std::string word, stage;
+            long long ns = 0;
+            double ms = 0;
+            if (!(fields >> word) || word != "startup") continue;
+            ASSERT_TRUE(fields >> ns >> ms) << line;
+            std::getline(fields >> std::ws, stage);
+            EXPECT_GE(ns, previous) << line;
+            previous = ns;
+            stages.push_back(stage);
+        }
+        // A fall back from EGL to GLX starts video a second time, right after the first.
+        stages.erase(std::unique(stages.begin(), stages.end()), stages.end());
+        EXPECT_EQ(stages, expected) << run.output;
+    }
 }
 
 }  // namespace

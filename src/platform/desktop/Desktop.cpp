@@ -17,6 +17,7 @@
 #include "platform/render/Audio.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
+#include "platform/time/StartupTrace.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
@@ -88,13 +89,19 @@ int RunDesktop(const DesktopOptions& options) {
         window.SetPointerFilter([&cardPointer](bool down, Vector2 position) {
             return cardPointer.Take(down, position, Screen::width(), Screen::height());
         });
+        StartupTrace::Mark("window and GL context");
         GlRenderer renderer;
+        StartupTrace::Mark("renderer built");
         // Opened after the first picture is on screen: opening the device takes longer than
         // a frame, and the window shows nothing until the first swap.
         std::unique_ptr<AudioOut> audio;
         const bool wantAudio = options.audio && !screenshot;
         std::unique_ptr<OffscreenTarget> target;
         if (screenshot) target = std::make_unique<OffscreenTarget>(options.width, options.height);
+        // A live window on a GPU draws through a multisampled target of its own size, for smooth
+        // edges; a software GL draws straight into the window, where multisampling would cost
+        // more than the frame (and makes the first picture wait for it).
+        bool smoothLive = !screenshot && !window.SoftwareRenderer();
 
         AudioQueue::SetEnabled(true);
         // One place turns the window's pointer into input and clicks: the UI's input stage.
@@ -109,6 +116,7 @@ int RunDesktop(const DesktopOptions& options) {
             Engine::Launch();
             launchedHere = true;
         }
+        StartupTrace::Mark("engine launched");
 
         const int frames = screenshot ? std::max(options.frames, 1) : options.frames;
         const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -116,6 +124,15 @@ int RunDesktop(const DesktopOptions& options) {
         for (int frame = 0; frames == 0 || frame < frames; ++frame) {
             if (!window.PumpEvents()) break;
             const int w = window.drawableWidth(), h = window.drawableHeight();
+            if (smoothLive && w > 0 && h > 0 && (!target || target->width() != w || target->height() != h)) {
+                try {
+                    target = std::make_unique<OffscreenTarget>(w, h);
+                } catch (const std::exception& e) {
+                    Log::Message(std::string("Edges are not smoothed: ") + e.what());
+                    target.reset();
+                    smoothLive = false;
+                }
+            }
             Screen::SetSize(target ? target->width() : w, target ? target->height() : h);
             // A screenshot run steps a fixed clock, so the same frame count gives the same image.
             const Uint64 now = SDL_GetPerformanceCounter();
@@ -123,11 +140,12 @@ int RunDesktop(const DesktopOptions& options) {
                                              : static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
             last = now;
             Engine::Frame(seconds);
+            if (frame == 0) StartupTrace::Mark("first frame stepped");
 
             if (target) {
                 target->Bind();
                 renderer.Render(target->width(), target->height());
-                if (frame == frames - 1) {
+                if (screenshot && frame == frames - 1) {
                     if (WritePng(options.screenshotPath, target->width(), target->height(), target->ReadPixels())) {
                         Log::Message("Screenshot written to " + options.screenshotPath);
                     } else {
@@ -139,7 +157,9 @@ int RunDesktop(const DesktopOptions& options) {
             } else {
                 renderer.Render(w, h);
             }
+            if (frame == 0) StartupTrace::Mark("first frame drawn");
             window.SwapBuffers();
+            if (frame == 0) StartupTrace::Mark("first picture");
             if (wantAudio && !audio) {
                 audio = std::make_unique<AudioOut>();
                 stages.audio = audio.get();

@@ -23,6 +23,29 @@ void Put(Bitmap& img, int x, int y, float r, float g, float b) {
     img.rgba[at + 2] = byte(b);
     img.rgba[at + 3] = 255;
 }
+// The next smaller mip level: each texel the rounded mean of the 2x2 block it covers (an odd
+// last row or column is read twice).
+Bitmap HalfSize(const Bitmap& image) {
+    Bitmap half;
+    half.width = std::max(1, image.width / 2);
+    half.height = std::max(1, image.height / 2);
+    half.rgba.resize(static_cast<std::size_t>(half.width) * static_cast<std::size_t>(half.height) * 4);
+    auto at = [&image](int x, int y, int channel) -> unsigned {
+        const int cx = std::min(x, image.width - 1), cy = std::min(y, image.height - 1);
+        return image.rgba[(static_cast<std::size_t>(cy) * static_cast<std::size_t>(image.width) +
+                           static_cast<std::size_t>(cx)) * 4 + static_cast<std::size_t>(channel)];
+    };
+    std::size_t out = 0;
+    for (int y = 0; y < half.height; ++y)
+        for (int x = 0; x < half.width; ++x)
+            for (int c = 0; c < 4; ++c, ++out) {
+                const unsigned sum = at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c) +
+                                     at(2 * x + 1, 2 * y + 1, c);
+                half.rgba[out] = static_cast<std::uint8_t>((sum + 2) / 4);
+            }
+    return half;
+}
+
 }  // namespace
 
 Bitmap MakeRoadImage(int width, int height) {
@@ -61,18 +84,25 @@ GLuint TextureLibrary::Upload(const Bitmap& image, bool mipmaps) {
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Rows are given from the top; GL's first row is v = 0, so upload them flipped.
-    std::vector<std::uint8_t> flipped(image.rgba.size());
+    Bitmap level{image.width, image.height, std::vector<std::uint8_t>(image.rgba.size())};
     const auto row = static_cast<std::size_t>(image.width) * 4;
     for (int y = 0; y < image.height; ++y)
         std::copy_n(&image.rgba[static_cast<std::size_t>(image.height - 1 - y) * row], row,
-                    &flipped[static_cast<std::size_t>(y) * row]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 flipped.data());
+                    &level.rgba[static_cast<std::size_t>(y) * row]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 level.rgba.data());
+    // The smaller levels are made here rather than by glGenerateMipmap: a software GL
+    // compiles a program for that at its first use, which made most of the first frame's
+    // cost (about 100 ms of a 130 ms frame).
+    for (int index = 1; mipmaps && (level.width > 1 || level.height > 1); ++index) {
+        level = HalfSize(level);
+        glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     level.rgba.data());
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (mipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         // The road is seen at a grazing angle: without anisotropy its stripes blur away.
         if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {

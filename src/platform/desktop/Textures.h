@@ -35,7 +35,8 @@ public:
     // A 1x1 white texture, bound where a material has none.
     GLuint White();
 
-    // Uploads an RGBA bitmap with mipmaps and repeat wrapping.
+    // Uploads an RGBA bitmap with repeat wrapping and, when asked, its mip levels (each the
+    // 2x2 mean of the one above).
     static GLuint Upload(const Bitmap& image, bool mipmaps);
 
 private:

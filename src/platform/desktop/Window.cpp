@@ -8,6 +8,7 @@
 #include "platform/exceptions/Exceptions.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
+#include "platform/time/StartupTrace.h"
 
 namespace engine {
 
@@ -54,6 +55,26 @@ Window::Window(int width, int height, const std::string& title, bool visible, bo
     const std::string where = ChooseVideoDriver(offscreenAllowed);
     // Touches arrive as finger events; the mouse copies SDL makes of them would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // On X11 the GL comes through EGL where the system has it: through GLX, SDL first makes a
+    // probe context of its own to read the extensions, which under a software GL is a second
+    // start of the whole driver (about 100 ms of a 200 ms start). GLX is the fallback. The
+    // hint is read when video starts, and a user's SDL_VIDEO_X11_FORCE_EGL stands.
+    for (const char* egl : {"1", "0"}) {
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, egl);
+        StartVideo(where);
+        if (OpenWindowAndContext(width, height, title, visible)) break;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (!window_ || !context_) Fail("No window with an OpenGL 3.3 core context");
+    SDL_GL_MakeCurrent(window_, context_);
+    // Frames follow the display's refresh; adaptive first, so a late frame does not wait.
+    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    Log::Message(std::string("OpenGL ") + (version ? version : "?") + " on " + (renderer ? renderer : "?"));
+}
+
+void Window::StartVideo(const std::string& where) {
     // A virtual X server now and then refuses a connection under load; a few tries ride it out.
     bool started = false;
     for (int attempt = 0; attempt < 8 && !started; ++attempt) {
@@ -61,7 +82,10 @@ Window::Window(int width, int height, const std::string& title, bool visible, bo
         started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     }
     if (!started) Fail("The window cannot open on " + where);
+    StartupTrace::Mark("video initialised");
+}
 
+bool Window::OpenWindowAndContext(int width, int height, const std::string& title, bool visible) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -70,31 +94,26 @@ Window::Window(int width, int height, const std::string& title, bool visible, bo
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-
+    // The window itself is not multisampled: the host smooths edges in a target of its own
+    // where the GL is fast enough for it (see SoftwareRenderer).
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
-    // Smooth edges where the display offers a multisampled visual; plain otherwise.
-    for (int samples : {4, 0}) {
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   flags);
-        if (!window_) continue;
-        context_ = SDL_GL_CreateContext(window_);
-        if (context_) break;
-        SDL_DestroyWindow(window_);
-        window_ = nullptr;
-    }
-    if (!window_ || !context_) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        Fail("No window with an OpenGL 3.3 core context");
-    }
-    SDL_GL_MakeCurrent(window_, context_);
-    // Frames follow the display's refresh; adaptive first, so a late frame does not wait.
-    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!window_) return false;
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_) return true;
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return false;
+}
+
+bool Window::SoftwareRenderer() const {
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    Log::Message(std::string("OpenGL ") + (version ? version : "?") + " on " + (renderer ? renderer : "?"));
+    if (!renderer) return true;
+    const std::string name = renderer;
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (name.find(software) != std::string::npos) return true;
+    return false;
 }
 
 Window::~Window() {

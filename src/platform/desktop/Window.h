@@ -44,11 +44,16 @@ public:
     int drawableWidth() const;
     int drawableHeight() const;
     const PointerState& pointer() const { return pointer_; }
+    // True when the GL draws on the processor (Mesa's llvmpipe, softpipe): there every pixel
+    // costs, and 4x multisampling costs more than the frame itself.
+    bool SoftwareRenderer() const;
     // While the filter takes the pointer, Input hears it up, and the fingers on the screen
     // then are reported cancelled once and no more until they lift. Empty: the game hears all.
     void SetPointerFilter(PointerFilter filter) { filter_ = std::move(filter); }
 
 private:
+    void StartVideo(const std::string& where);
+    bool OpenWindowAndContext(int width, int height, const std::string& title, bool visible);
     void SetPointer(bool down, float xPixels, float yPixels);
     void FeedPointer();
     void FingerEvent(std::int64_t id, float x, float y, int phase);
