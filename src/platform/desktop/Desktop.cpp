@@ -10,6 +10,7 @@
 #include "platform/desktop/Audio.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/Screenshot.h"
+#include "platform/desktop/Textures.h"
 #include "platform/desktop/Window.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
@@ -82,6 +83,8 @@ int RunDesktop(const DesktopOptions& options) {
     int result = 0;
     HostStages stages;
     try {
+        // Made on a worker thread while the window and the GL start.
+        TextureLibrary::PrepareSprites();
         // The ad card, drawn at the UI's screen size, owns the pointer while it is up.
         AdCardPointer cardPointer;
         // A screenshot run reads its picture back, so it may draw where nobody sees it.

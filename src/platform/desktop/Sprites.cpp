@@ -175,12 +175,30 @@ Bitmap FreeStar(int size) {
 
 }  // namespace
 
-std::optional<Bitmap> MakeSpriteImage(const std::string& name, int size) {
-    if (name.rfind("car_", 0) == 0) return Car(size, name.find("pickup") != std::string::npos);
-    if (name == "coin" || name == "gold" || name == "gold_coin") return Coin(size);
-    if (name == "tab_shop") return ShopBag(size);
-    if (name == "tab_free") return FreeStar(size);
+std::optional<SpriteShape> SpriteShapeOf(const std::string& name) {
+    if (name.rfind("car_", 0) == 0)
+        return name.find("pickup") != std::string::npos ? SpriteShape::Pickup : SpriteShape::Car;
+    if (name == "coin" || name == "gold" || name == "gold_coin") return SpriteShape::Coin;
+    if (name == "tab_shop") return SpriteShape::ShopBag;
+    if (name == "tab_free") return SpriteShape::Star;
     return std::nullopt;
+}
+
+Bitmap MakeSpriteImage(SpriteShape shape, int size) {
+    switch (shape) {
+    case SpriteShape::Car: return Car(size, false);
+    case SpriteShape::Pickup: return Car(size, true);
+    case SpriteShape::Coin: return Coin(size);
+    case SpriteShape::ShopBag: return ShopBag(size);
+    case SpriteShape::Star: return FreeStar(size);
+    }
+    return Coin(size);
+}
+
+std::optional<Bitmap> MakeSpriteImage(const std::string& name, int size) {
+    const std::optional<SpriteShape> shape = SpriteShapeOf(name);
+    if (!shape) return std::nullopt;
+    return MakeSpriteImage(*shape, size);
 }
 
 }  // namespace engine

@@ -12,8 +12,15 @@
 
 namespace engine {
 
-// The sprite of that name as a square RGBA image of `size` pixels (edges smoothed), or none
-// when the name is not one of the sprites above.
+// The distinct pictures behind the names: every name of one shape shares one image.
+enum class SpriteShape : int { Car, Pickup, Coin, ShopBag, Star };
+constexpr int kSpriteShapeCount = 5;
+
+// The shape a name draws, or none when the name is not one of the sprites above.
+std::optional<SpriteShape> SpriteShapeOf(const std::string& name);
+// The shape as a square RGBA image of `size` pixels (edges smoothed).
+Bitmap MakeSpriteImage(SpriteShape shape, int size = 256);
+// The sprite of that name, or none when the name has no shape.
 std::optional<Bitmap> MakeSpriteImage(const std::string& name, int size = 256);
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include "platform/desktop/Textures.h"
 
 #include <algorithm>
+#include <array>
+#include <future>
 
 #include "platform/desktop/Sprites.h"
 #include "platform/log/Log.h"
@@ -46,6 +48,20 @@ Bitmap HalfSize(const Bitmap& image) {
     return half;
 }
 
+using SpriteSet = std::array<Bitmap, kSpriteShapeCount>;
+
+// Made once per process on a worker thread: the sprites' images are pure computation, and
+// making them takes about as long as a frame.
+const std::shared_future<SpriteSet>& SpriteImages() {
+    static const std::shared_future<SpriteSet> images = std::async(std::launch::async, [] {
+        SpriteSet set;
+        for (int shape = 0; shape < kSpriteShapeCount; ++shape)
+            set[static_cast<std::size_t>(shape)] = MakeSpriteImage(static_cast<SpriteShape>(shape));
+        return set;
+    }).share();
+    return images;
+}
+
 }  // namespace
 
 Bitmap MakeRoadImage(int width, int height) {
@@ -75,6 +91,7 @@ Bitmap MakeRoadImage(int width, int height) {
 
 TextureLibrary::~TextureLibrary() {
     for (auto& [name, id] : textures_) glDeleteTextures(1, &id);
+    for (auto& [shape, id] : sprites_) glDeleteTextures(1, &id);
     if (white_) glDeleteTextures(1, &white_);
 }
 
@@ -116,16 +133,21 @@ GLuint TextureLibrary::Upload(const Bitmap& image, bool mipmaps) {
     return id;
 }
 
+void TextureLibrary::PrepareSprites() { SpriteImages(); }
+
 GLuint TextureLibrary::Get(const std::string& name) {
     if (name.empty()) return 0;
     if (auto it = textures_.find(name); it != textures_.end()) return it->second;
     if (name == "road") return textures_[name] = Upload(MakeRoadImage(), true);
-    if (std::optional<Bitmap> sprite = MakeSpriteImage(name)) {
-        const GLuint id = Upload(*sprite, true);
-        // A sprite is drawn once across its quad: repeating would bleed the far edge in.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        return textures_[name] = id;
+    if (const std::optional<SpriteShape> shape = SpriteShapeOf(name)) {
+        GLuint& id = sprites_[*shape];
+        if (id == 0) {
+            id = Upload(SpriteImages().get()[static_cast<std::size_t>(*shape)], true);
+            // A sprite is drawn once across its quad: repeating would bleed the far edge in.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+        return id;
     }
     if (!unknown_[name]) {
         unknown_[name] = true;

@@ -23,6 +23,8 @@ struct Bitmap {
 // (the game tiles it once per 20 m), with one dash of the centre line in its first half.
 Bitmap MakeRoadImage(int width = 256, int height = 512);
 
+enum class SpriteShape : int;
+
 class TextureLibrary {
 public:
     TextureLibrary() = default;
@@ -34,6 +36,10 @@ public:
     GLuint Get(const std::string& name);
     // A 1x1 white texture, bound where a material has none.
     GLuint White();
+    // Starts making the UI sprites' images on a worker thread, once per process. The host
+    // calls it before it opens the window, so the images are made while the window and the GL
+    // start; the first Get of a sprite waits for them (and starts them if nobody did).
+    static void PrepareSprites();
 
     // Uploads an RGBA bitmap with repeat wrapping and, when asked, its mip levels (each the
     // 2x2 mean of the one above).
@@ -41,6 +47,7 @@ public:
 
 private:
     std::map<std::string, GLuint> textures_;
+    std::map<SpriteShape, GLuint> sprites_;  // uploaded at first use
     std::map<std::string, bool> unknown_;  // names already reported
     GLuint white_ = 0;
 };
