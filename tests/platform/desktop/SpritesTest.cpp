@@ -12,6 +12,8 @@
 
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/Sprites.h"
+#include "platform/desktop/Textures.h"
+#include "platform/desktop/Window.h"
 #include "platform/object/World.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Canvas.h"
@@ -168,6 +170,22 @@ TEST_F(DesktopFixture, SpritesDrawTheirShapesTintedByTheImageColour) {
         In(square, "unknown sprite, a whole tinted square", 0.02f, 0.02f, 0.98f, 0.98f, Green, 1, 1),
     };
     ExpectRegions(pixels, regions);
+}
+
+// Names of one shape share one texture, made once; each shape has its own.
+TEST_F(DesktopFixture, NamesOfOneShapeShareOneTexture) {
+    engine::Window window(64, 64, "sprites", false);
+    engine::TextureLibrary textures;
+    const GLuint car = textures.Get("car_sedan"), pickup = textures.Get("car_pickup"), coin = textures.Get("coin");
+    EXPECT_NE(car, 0u);
+    EXPECT_EQ(textures.Get("car_anything"), car);
+    EXPECT_EQ(textures.Get("car_big_pickup"), pickup);
+    EXPECT_EQ(textures.Get("gold"), coin);
+    EXPECT_EQ(textures.Get("gold_coin"), coin);
+    const std::vector<GLuint> distinct{car, pickup, coin, textures.Get("tab_shop"), textures.Get("tab_free")};
+    for (std::size_t i = 0; i < distinct.size(); ++i)
+        for (std::size_t j = i + 1; j < distinct.size(); ++j) EXPECT_NE(distinct[i], distinct[j]) << i << " and " << j;
+    EXPECT_EQ(textures.Get("no_such_sprite"), 0u);
 }
 
 }  // namespace
