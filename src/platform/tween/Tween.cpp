@@ -52,12 +52,12 @@ struct Slot {
     float randomness = 90;
     bool fadeOut = true;
     std::vector<Vector3> path;  // shake offsets; capacity kept when the slot is reused
-    std::function<float()> getFloat;
-    std::function<void(float)> setFloat;
-    std::function<Vector2()> getVector;
-    std::function<void(Vector2)> setVector;
-    std::function<void()> onComplete;
-    std::function<void()> onKill;
+    SmallFunction<float()> getFloat;
+    SmallFunction<void(float)> setFloat;
+    SmallFunction<Vector2()> getVector;
+    SmallFunction<void(Vector2)> setVector;
+    TweenCallback onComplete;
+    TweenCallback onKill;
 };
 
 struct ActiveEntry {
@@ -299,7 +299,7 @@ void ApplyEnd(Slot& s) {
     Apply(s, backAtStart ? 0.0f : 1.0f, true);
 }
 
-void Guarded(std::function<void()>& fn, const char* where) {
+void Guarded(TweenCallback& fn, const char* where) {
     if (!fn) return;
     try {
         fn();
@@ -312,8 +312,8 @@ void Guarded(std::function<void()>& fn, const char* where) {
 // The callbacks are taken out first, so they may kill and start tweens freely.
 void End(Slot& s, std::uint32_t index, bool completed) {
     s.dying = true;
-    std::function<void()> complete = std::move(s.onComplete);
-    std::function<void()> kill = std::move(s.onKill);
+    TweenCallback complete = std::move(s.onComplete);
+    TweenCallback kill = std::move(s.onKill);
     s.onComplete = nullptr;
     s.onKill = nullptr;
     if (completed) Guarded(complete, "Tween completion callback");
@@ -467,7 +467,7 @@ Tween Tween::ShakeScale(Transform& target, float duration, float strength, int v
     return t;
 }
 
-Tween Tween::ToFloat(const Object& owner, std::function<float()> getter, std::function<void(float)> setter, float to,
+Tween Tween::ToFloat(const Object& owner, SmallFunction<float()> getter, SmallFunction<void(float)> setter, float to,
                      float duration) {
     auto [t, s] = Make(Kind::Float, owner, duration);
     s.getFloat = std::move(getter);
@@ -476,7 +476,7 @@ Tween Tween::ToFloat(const Object& owner, std::function<float()> getter, std::fu
     return t;
 }
 
-Tween Tween::ToVector2(const Object& owner, std::function<Vector2()> getter, std::function<void(Vector2)> setter,
+Tween Tween::ToVector2(const Object& owner, SmallFunction<Vector2()> getter, SmallFunction<void(Vector2)> setter,
                        Vector2 to, float duration) {
     auto [t, s] = Make(Kind::Vector2, owner, duration);
     s.getVector = std::move(getter);
@@ -519,12 +519,12 @@ Tween Tween::SetLink(const Object& object) const {
     return *this;
 }
 
-Tween Tween::OnComplete(std::function<void()> callback) const {
+Tween Tween::OnComplete(TweenCallback callback) const {
     if (Slot* s = TweenAccess::Get(*this)) s->onComplete = std::move(callback);
     return *this;
 }
 
-Tween Tween::OnKill(std::function<void()> callback) const {
+Tween Tween::OnKill(TweenCallback callback) const {
     if (Slot* s = TweenAccess::Get(*this)) s->onKill = std::move(callback);
     return *this;
 }

@@ -16,10 +16,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "platform/math/Math.h"
 #include "platform/tween/Ease.h"
+#include "platform/tween/SmallFunction.h"
 
 namespace engine {
 
@@ -30,6 +30,9 @@ enum class LoopType {
     Restart,  // each loop starts again from the start value
     Yoyo,     // every other loop plays backwards
 };
+
+// Callbacks, getters and setters keep their captures in place (see SmallFunction.h).
+using TweenCallback = SmallFunction<void()>;
 
 class Tween {
 public:
@@ -67,10 +70,10 @@ public:
 
     // --- tweens between a getter and a setter -----------------------------------------------
     // The tween ends silently once `owner` (whose state the getter and setter reach) is destroyed.
-    static Tween ToFloat(const Object& owner, std::function<float()> getter, std::function<void(float)> setter,
+    static Tween ToFloat(const Object& owner, SmallFunction<float()> getter, SmallFunction<void(float)> setter,
                          float to, float duration);
-    static Tween ToVector2(const Object& owner, std::function<Vector2()> getter,
-                           std::function<void(Vector2)> setter, Vector2 to, float duration);
+    static Tween ToVector2(const Object& owner, SmallFunction<Vector2()> getter,
+                           SmallFunction<void(Vector2)> setter, Vector2 to, float duration);
 
     // --- settings (each returns the handle; no effect once the tween has ended) --------------
     Tween SetDelay(float seconds) const;
@@ -80,8 +83,8 @@ public:
     Tween SetId(int id) const;
     // Ends the tween silently once `object` is destroyed (for callbacks that reach it).
     Tween SetLink(const Object& object) const;
-    Tween OnComplete(std::function<void()> callback) const;
-    Tween OnKill(std::function<void()> callback) const;
+    Tween OnComplete(TweenCallback callback) const;
+    Tween OnKill(TweenCallback callback) const;
 
     // True until the tween has ended or been killed.
     bool IsActive() const;
