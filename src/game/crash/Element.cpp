@@ -47,7 +47,7 @@ void Element::DoDamageToCar(const engine::Collision& collision, CarControl& carC
     ContactDamageData damage;
     damage.contactPoints.push_back({collision.rigidbody->transform().InverseTransformPoint(mean), engine::Vector3::zero()});
     damage.impulse = obstacleData->DamageAmount;
-    carControl.DamageCarNow(damage);
+    carControl.DamageCarNow(std::move(damage));
     lastTime = now;
 
     if (crashSound) engine::AudioSource::PlayClipAtPoint(crashSound.Get(), mean, 1.0f);
@@ -63,7 +63,10 @@ CarControl* Element::CarOf(const engine::Collision& collision) {
 
 void Element::LogOtherBody(const engine::Collision& collision) {
     engine::Rigidbody* body = collision.rigidbody.Get();
-    engine::Log::Message(body ? body->Describe() : std::string("null"));
+    if (!body) return engine::Log::Message("null");
+    std::string& line = engine::Log::Scratch();  // every car hit logs: no allocation
+    body->DescribeTo(line);
+    engine::Log::Message(line);
 }
 
 }  // namespace game

@@ -3,25 +3,23 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/json/FloatText.h"
+#include "platform/log/Log.h"
 #include "platform/math/Math.h"
 
 namespace game::obstacle_log {
 
 inline std::string Text(float value) { return engine::FloatText(value); }
 
-inline std::string Text(engine::Vector3 v) {
-    // Appended piece by piece: GCC 12 at -O3 reports a false overlap (-Wrestrict) in the
-    // library's insert at the front of a temporary string ("(" + text).
-    std::string text = "(";
-    text += engine::FloatText(v.x);
-    text += ", ";
-    text += engine::FloatText(v.y);
-    text += ", ";
-    text += engine::FloatText(v.z);
-    text += ')';
-    return text;
+// Put together in the log's own storage (obstacles log a vector at every phase of their
+// motion): valid until the next message is composed, so hand it straight to the log.
+inline std::string_view Text(engine::Vector3 v) {
+    std::string& line = engine::Log::Scratch();
+    line.append("(").append(engine::FloatText(v.x)).append(", ").append(engine::FloatText(v.y));
+    line.append(", ").append(engine::FloatText(v.z)).append(")");
+    return line;
 }
 
 }  // namespace game::obstacle_log

@@ -67,6 +67,12 @@ void Log::Exception(std::string_view where, const std::exception& e) {
     Emit(LogLevel::Message, line);
 }
 
+std::string& Log::Scratch() {
+    static std::string* text = new std::string;  // outlives static destruction
+    text->clear();
+    return *text;
+}
+
 void Log::AddSink(std::shared_ptr<LogSink> sink) { Sinks().push_back(std::move(sink)); }
 
 void Log::RemoveSink(const std::shared_ptr<LogSink>& sink) {

@@ -60,6 +60,13 @@ public:
     static void Error(std::string_view text);
     // Writes an exception caught at an engine entry point: "<where>: <Kind>: <what>".
     static void Exception(std::string_view where, const std::exception& e);
+    // Empty storage the log keeps for putting one message together, so that a composed
+    // message allocates nothing once the storage has grown:
+    //     std::string& line = Log::Scratch();
+    //     body.DescribeTo(line);
+    //     Log::Message(line);
+    // It is emptied by the next call, so compose one message at a time.
+    static std::string& Scratch();
 
     static void AddSink(std::shared_ptr<LogSink> sink);
     static void RemoveSink(const std::shared_ptr<LogSink>& sink);

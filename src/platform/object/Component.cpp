@@ -7,9 +7,7 @@ namespace engine {
 
 Transform& Component::transform() const { return owner_->transform(); }
 
-std::string Component::Describe() const {
-    return std::string(TypeName()) + " '" + (owner_ ? owner_->name() : name()) + "'";
-}
+void Component::DescribeTo(std::string& out) const { AppendDescription(out, TypeName(), owner_ ? owner_->name() : name()); }
 
 bool Component::isActiveAndEnabled() const {
     return IsAlive() && enabled_ && owner_ && owner_->activeInHierarchy();

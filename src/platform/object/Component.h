@@ -30,7 +30,8 @@ public:
     GameObject& gameObject() const { return *owner_; }
     // The owning object as a pointer (null only while a component is being built).
     GameObject* owner() const { return owner_; }
-    std::string Describe() const override;
+    // Named by its object: "<Type> '<object name>'".
+    void DescribeTo(std::string& out) const override;
     Transform& transform() const;
 
     bool enabled() const { return enabled_; }

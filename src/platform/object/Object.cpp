@@ -34,7 +34,9 @@ Object::Object() {
         r.free.pop_back();
     } else {
         slot_ = static_cast<std::uint32_t>(r.slots.size());
-        r.slots.emplace_back();
+        // Room for the usual description, so that a death written into a reused slot seldom
+        // allocates.
+        r.slots.emplace_back().lastDescription.reserve(64);
     }
     Slot& s = r.slots[slot_];
     s.object = this;
@@ -50,7 +52,9 @@ void Object::MarkDead() {
     Registry& r = Objects();
     Slot& s = r.slots[slot_];
     s.object = nullptr;
-    s.lastDescription = Describe();
+    // Written over the slot's former text: once slots are reused, destroying allocates nothing.
+    s.lastDescription.clear();
+    DescribeTo(s.lastDescription);
     r.byId.erase(instanceId_);
     r.free.push_back(slot_);
 }

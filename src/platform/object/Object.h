@@ -34,7 +34,13 @@ public:
     virtual std::unique_ptr<Object> CreateEmpty() const { return nullptr; }
 
     // "<Type> '<name>'", for messages about this object.
-    virtual std::string Describe() const { return std::string(TypeName()) + " '" + name_ + "'"; }
+    std::string Describe() const {
+        std::string text;
+        DescribeTo(text);
+        return text;
+    }
+    // Appends the same text to `out` (into storage kept for it, on paths that must not allocate).
+    virtual void DescribeTo(std::string& out) const { AppendDescription(out, TypeName(), name_); }
     // True from construction until destruction takes effect.
     bool IsAlive() const { return alive_; }
 
@@ -52,6 +58,9 @@ public:
 protected:
     // Called by the owner just before the object is deleted; marks the handle dead.
     void MarkDead();
+    static void AppendDescription(std::string& out, const char* type, const std::string& name) {
+        out.append(type).append(" '").append(name).append("'");
+    }
     friend struct WorldAccess;
 
 private:
