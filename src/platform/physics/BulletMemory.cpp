@@ -2,7 +2,8 @@
 // from free lists of power-of-two blocks instead of the heap: a block freed by Bullet waits for
 // the next request of its size class, so once play has warmed up (pairs formed and ended,
 // manifolds grown) a physics step allocates nothing. Blocks are never handed back: the lists
-// hold at most what Bullet once held at its peak. Main thread only, like the physics step.
+// hold at most what Bullet once held at its peak, plus what a top-up adds. Main thread only,
+// like the physics step.
 #include <LinearMath/btAlignedAllocator.h>
 
 #include <cstddef>
@@ -29,6 +30,10 @@ struct FreeBlock {
     FreeBlock* next;
 };
 FreeBlock* gFree[kClasses] = {};
+// Per class: blocks in the free list, blocks Bullet holds, and the most it ever held.
+std::size_t gFreeCount[kClasses] = {};
+std::size_t gInUse[kClasses] = {};
+std::size_t gPeak[kClasses] = {};
 
 int ClassFor(std::size_t total) {
     int c = 0;
@@ -41,9 +46,14 @@ void* Allocate(std::size_t size, int alignment) {
     if (align == 16 && size + sizeof(Header) <= kLargest) {
         const int c = ClassFor(size + sizeof(Header));
         void* raw = gFree[c];
-        if (raw) gFree[c] = gFree[c]->next;
-        else raw = std::aligned_alloc(16, kSmallest << c);
+        if (raw) {
+            gFree[c] = gFree[c]->next;
+            --gFreeCount[c];
+        } else {
+            raw = std::aligned_alloc(16, kSmallest << c);
+        }
         if (!raw) return nullptr;
+        if (++gInUse[c] > gPeak[c]) gPeak[c] = gInUse[c];
         auto* header = static_cast<Header*>(raw);
         header->raw = raw;
         header->sizeClass = c;
@@ -69,6 +79,8 @@ void Free(void* p) {
     auto* block = static_cast<FreeBlock*>(header->raw);
     block->next = gFree[header->sizeClass];
     gFree[header->sizeClass] = block;
+    ++gFreeCount[header->sizeClass];
+    --gInUse[header->sizeClass];
 }
 
 // Installed before main(), so every Bullet object, whenever made, is freed by the same pool.
@@ -80,5 +92,21 @@ const Install gInstall;
 }  // namespace
 
 bool BulletMemoryInstalled() { return true; }
+
+void TopUpBulletBlocks() {
+    for (int c = 0; c < kClasses; ++c) {
+        // Room for a level a quarter busier than the busiest so far, in each class in use.
+        if (gPeak[c] == 0) continue;
+        const std::size_t wanted = gPeak[c] + gPeak[c] / 4 + 4;
+        while (gFreeCount[c] + gInUse[c] < wanted) {
+            void* raw = std::aligned_alloc(16, kSmallest << c);
+            if (!raw) return;
+            auto* block = static_cast<FreeBlock*>(raw);
+            block->next = gFree[c];
+            gFree[c] = block;
+            ++gFreeCount[c];
+        }
+    }
+}
 
 }  // namespace engine::physics_detail

@@ -24,6 +24,10 @@ std::uint64_t NextTagId();
 // Bullet allocates from BulletMemory.cpp's free lists, installed before main(); referring to
 // this keeps that file in every program that steps physics.
 bool BulletMemoryInstalled();
+// Fills the free lists of Bullet's blocks up to a margin over the most each size class has
+// held, so the next level's first pairs and manifolds come from them (called when a scene
+// is unloaded, in a frame that changes screens anyway).
+void TopUpBulletBlocks();
 
 // What a Bullet collision object stands for (its user pointer).
 struct ObjectTag {

@@ -16,6 +16,7 @@
 #include "platform/log/Log.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/TypeRegistry.h"
+#include "platform/object/World.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsInternal.h"
@@ -118,6 +119,14 @@ struct WorldState {
         world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
         world.getPairCache()->setOverlapFilterCallback(&filter);
         ResetSettings();
+        // Room for a busy step's pairs and events from the start: the step's lists grow in a
+        // level's first contacts only when one holds more than this.
+        touching.reserve(256);
+        nowTouching.reserve(256);
+        entries.reserve(256);
+        events.resize(32);
+        for (PendingEvent& ev : events) ev.collision.contacts.reserve(8);
+        dispatchTargets.reserve(16);
     }
     void ResetSettings() {
         for (auto& m : collides) m = 0xffffffffu;
@@ -785,7 +794,7 @@ void QueueEvents(PendingEvent::Kind kind, const PairKey& key, const PairEntry* f
     for (int s = 0; s < 2; ++s) {
         const btCollisionObject* self = sides[s];
         const btCollisionObject* other = sides[1 - s];
-        if (w.eventCount == w.events.size()) w.events.emplace_back();
+        if (w.eventCount == w.events.size()) w.events.emplace_back().collision.contacts.reserve(8);
         PendingEvent& ev = w.events[w.eventCount++];
         ev.kind = trigger ? PendingEvent::Trigger : kind;
         ev.target = TargetOf(*(s == 0 ? ta : tb));
@@ -876,6 +885,10 @@ std::uint64_t NextTagId() {
 }
 
 BodyState::BodyState() {
+    // Room for a few colliders, taken with the body: a body first enabled in the middle of
+    // play (a shard of broken glass) attaches its colliders without allocating.
+    parts.reserve(4);
+    children.reserve(4);
     compound = std::make_unique<btCompoundShape>();
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, compound.get(), btVector3(1, 1, 1));
     body = std::make_unique<btRigidBody>(info);
@@ -1056,6 +1069,7 @@ void PhysicsWorld::Install() {
     w.ResetSettings();
     Engine::RemoveStages(&w);
     Engine::AddStage(FrameStage::Physics, &w, [](float dt) { PhysicsWorld::Step(dt); });
+    World::AddSceneUnloadedListener([](const Scene&) { TopUpBulletBlocks(); });
 }
 
 void PhysicsWorld::Step(float dt) {
