@@ -498,13 +498,14 @@ private:
         attemptDamage_ = std::max(attemptDamage_, data.totalDamageTaken);
         summary_.highestDamage = std::max(summary_.highestDamage, data.totalDamageTaken);
     }
-    void OnContact(game::ContactDamageData) {
+    // The bot only counts these events: it reads them without a copy of their lists.
+    void OnContact(const game::ContactDamageData&) {
         ++attemptHits_;
         ++summary_.hits;
     }
     void OnValue(int value) { value_ = value; }
-    void OnCheckPoint(game::CheckPointData) { ++summary_.checkPoints; }
-    void OnReturn(game::CheckPointData) { ++summary_.returns; }
+    void OnCheckPoint(const game::CheckPointData&) { ++summary_.checkPoints; }
+    void OnReturn(const game::CheckPointData&) { ++summary_.returns; }
 
     // --- the level loop --------------------------------------------------------------------
     void Step() {

@@ -1,7 +1,9 @@
 // A listener callback: a target object together with one of its member functions, or a
 // free function. Two callbacks are equal when both the target and the function are the
 // same, so a callback made anew for the same object and function finds the one made
-// earlier. Callback<> takes no argument; Callback<T> takes one T by value.
+// earlier. Callback<> takes no argument; Callback<T> takes one T: a function that takes it
+// by value gets its own copy, one that takes it by const reference (it only reads it) reads
+// the raised payload and costs no copy.
 //
 // Callbacks are plain values (no allocation): the member-function pointer is kept as its
 // bytes beside a small invoker made for the target's class. When the target is an
@@ -39,14 +41,20 @@ public:
         Bind<M, void (M::*)(Args...) const>(target, method);
     }
 
+    template <class C, class M>
+        requires std::derived_from<C, M> && (sizeof...(Args) == 1)
+    Callback(C* target, void (M::*method)(const Args&...)) {
+        Bind<M, void (M::*)(const Args&...)>(target, method);
+    }
+
     // A function without a target (a free or static function, a lambda without captures).
     Callback(void (*function)(Args...)) {
         if (!function) return;
         Store(function);
-        invoke_ = [](const Callback& self, Args... args) {
+        invoke_ = [](const Callback& self, const Args&... args) {
             void (*f)(Args...);
             std::memcpy(&f, self.method_.data(), sizeof f);
-            f(static_cast<Args&&>(args)...);
+            f(args...);
         };
     }
 
@@ -56,13 +64,13 @@ public:
         return target_ == other.target_ && method_ == other.method_ && (invoke_ == nullptr) == (other.invoke_ == nullptr);
     }
 
-    void operator()(Args... args) const {
+    void operator()(const Args&... args) const {
         if (!invoke_) throw engine::NullReferenceException("The callback is absent");
         if (handle_.IsSet() && !handle_.GetObject())
             throw engine::MissingReferenceException(
                 "The listener " + engine::Object::DescribeSlot(handle_.RefSlot()) +
                 " has been destroyed but is still registered");
-        invoke_(*this, static_cast<Args&&>(args)...);
+        invoke_(*this, args...);
     }
 
 private:
@@ -76,10 +84,10 @@ private:
         target_ = self;
         if constexpr (std::is_base_of_v<engine::Object, C>) handle_.Set(target);
         Store(method);
-        invoke_ = [](const Callback& callback, Args... args) {
+        invoke_ = [](const Callback& callback, const Args&... args) {
             Method m;
             std::memcpy(&m, callback.method_.data(), sizeof m);
-            (static_cast<M*>(callback.target_)->*m)(static_cast<Args&&>(args)...);
+            (static_cast<M*>(callback.target_)->*m)(args...);
         };
     }
 
@@ -96,7 +104,7 @@ private:
 
     void* target_ = nullptr;
     MethodBytes method_{};
-    void (*invoke_)(const Callback&, Args...) = nullptr;
+    void (*invoke_)(const Callback&, const Args&...) = nullptr;
     Handle handle_;
 };
 

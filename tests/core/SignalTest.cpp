@@ -12,9 +12,23 @@ namespace {
 
 std::vector<std::string> journal;
 
+// Counts the copies made of the payload that holds it.
+struct CopyCount {
+    static inline int made = 0;
+    CopyCount() = default;
+    CopyCount(const CopyCount&) { ++made; }
+    CopyCount(CopyCount&&) noexcept = default;
+    CopyCount& operator=(const CopyCount&) {
+        ++made;
+        return *this;
+    }
+    CopyCount& operator=(CopyCount&&) noexcept = default;
+};
+
 struct Payload {
     int value = 0;
     std::vector<int> items;
+    CopyCount count;
 };
 
 class PayloadSignal final : public Signal<Payload> {
@@ -36,6 +50,9 @@ struct Listener {
         if (during) during();
     }
     void OnConst() const { journal.push_back(name + ".const"); }
+    void OnRead(const Payload& p) {
+        journal.push_back(name + " reads " + std::to_string(p.value) + "/" + std::to_string(p.items.size()));
+    }
     std::string name;
     std::function<void()> during;
 };
@@ -201,10 +218,32 @@ TYPED_TEST(PayloadChannel, EachListenerGetsItsOwnCopyOfThePayload) {
     Listener a("A"), b("B");
     this->channel.RegisterListener({&a, &Listener::OnPayload}, 0);
     this->channel.RegisterListener({&b, &Listener::OnPayload}, 0);
-    Payload sent{7, {1, 2, 3}};
+    Payload sent{7, {1, 2, 3}, {}};
     this->channel.Raise(sent);
     EXPECT_EQ(journal, (std::vector<std::string>{"A:7/3", "B:7/3"}));
     EXPECT_EQ(sent.value, 7);
+}
+
+// A listener that takes the payload by const reference reads the raised payload: it costs no
+// copy, and the copies of the others stay their own.
+TYPED_TEST(PayloadChannel, AReadingListenerSeesThePayloadWithoutACopy) {
+    Listener a("A"), reader("R"), b("B");
+    this->channel.RegisterListener({&reader, &Listener::OnRead}, 0);
+    CopyCount::made = 0;
+    this->channel.Raise(Payload{5, {1}, {}});
+    EXPECT_EQ(CopyCount::made, 0);
+
+    this->channel.RegisterListener({&a, &Listener::OnPayload}, -1);  // clears its own copy
+    this->channel.RegisterListener({&b, &Listener::OnPayload}, 1);
+    CopyCount::made = 0;
+    this->channel.Raise(Payload{7, {1, 2, 3}, {}});
+    EXPECT_EQ(CopyCount::made, 2) << "one copy for each listener that takes the payload by value";
+    EXPECT_EQ(journal, (std::vector<std::string>{"R reads 5/1", "A:7/3", "R reads 7/3", "B:7/3"}));
+
+    this->channel.UnregisterListener({&reader, &Listener::OnRead});
+    journal.clear();
+    this->channel.Raise(Payload{1, {}, {}});
+    EXPECT_EQ(journal, (std::vector<std::string>{"A:1/0", "B:1/0"}));
 }
 
 TYPED_TEST(PayloadChannel, ChangingTheListDuringARaiseFails) {
@@ -212,7 +251,7 @@ TYPED_TEST(PayloadChannel, ChangingTheListDuringARaiseFails) {
     this->channel.RegisterListener({&a, &Listener::OnPayload}, 0);
     this->channel.RegisterListener({&b, &Listener::OnPayload}, 0);
     a.during = [&] { this->channel.RegisterListener({&extra, &Listener::OnPayload}, 0); };
-    EXPECT_THROW(this->channel.Raise(Payload{1, {}}), engine::InvalidOperationException);
+    EXPECT_THROW(this->channel.Raise(Payload{1, {}, {}}), engine::InvalidOperationException);
     EXPECT_EQ(journal, (std::vector<std::string>{"A:1/0"}));
 }
 

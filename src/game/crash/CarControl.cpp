@@ -28,6 +28,10 @@ namespace {
 using brindlow::ServiceLocator;
 using engine::Vector3;
 
+// Room for the hits of a level in the damage history, taken when the car is set up, so that
+// recording a hit seldom allocates.
+constexpr std::size_t kHistoryRoom = 32;
+
 // The unit vector, or zero when the length is 1e-5 or less.
 Vector3 Normalise(Vector3 v) {
     const float length = v.Magnitude();
@@ -91,6 +95,7 @@ void CarControl::Init(game::Car& car, bool useAble) {
     _car = &car;
     carController = GetComponent<engine::VehicleController>();
     contactDamageDatas = {};
+    contactDamageDatas.reserve(kHistoryRoom);
     engine::VehicleController& controller = Controller();
 
     car.CarDamageSettings->ApplySettings(controller);
@@ -98,6 +103,7 @@ void CarControl::Init(game::Car& car, bool useAble) {
 
     // A preview or a parked car has no listeners, no camera and no passenger anchor.
     if (!useAble) return;
+    PrepareDamageParticles();
 
     // The level scene's follow camera; a scene without one simply has no camera to bind.
     if (auto* camera = engine::World::FindObjectOfType<CarFollowCamera>())
@@ -237,17 +243,30 @@ void CarControl::ClearDamageParticles() {
 void CarControl::CarDamageParticles(const std::vector<engine::Ref<engine::Transform>>& transforms,
                                     CarDamageParticle& carDamageParticle) {
     ClearDamageParticles();
-    std::vector<engine::Ref<CarDamageParticle>> copies;
-    copies.reserve(transforms.size());
     for (const auto& anchorRef : transforms) {
         engine::Transform* anchor = anchorRef.Get();
         if (!anchor) continue;
         CarDamageParticle& copy =
-            engine::Instantiate(carDamageParticle, anchor->position(), anchor->rotation(), anchor);
+            spareDamageParticles_.Take(carDamageParticle, anchor->position(), anchor->rotation(), *anchor);
         copy.Init(*anchor, BodyMesh());
-        copies.emplace_back(&copy);
+        currentCarDamageParticleInstances.emplace_back(&copy);
     }
-    currentCarDamageParticleInstances = std::move(copies);
+}
+
+void CarControl::PrepareDamageParticles() {
+    const CarDamageSettings* settings = _car ? _car->CarDamageSettings.Get() : nullptr;
+    if (!settings) return;
+    auto prepare = [this](const std::vector<engine::Ref<engine::Transform>>& anchors, const CarDamageParticle* effect) {
+        if (!effect) return;
+        currentCarDamageParticleInstances.reserve(anchors.size());
+        for (const auto& anchorRef : anchors) {
+            engine::Transform* anchor = anchorRef.Get();
+            if (anchor && spareDamageParticles_.Count(effect->gameObject(), *anchor) == 0)
+                spareDamageParticles_.Prepare(effect->gameObject(), *anchor);
+        }
+    };
+    prepare(smokeTransforms, settings->smokeParticle.Get());
+    prepare(fireTransforms, settings->fireParticle.Get());
 }
 
 // --- hits ----------------------------------------------------------------------------------
@@ -269,7 +288,7 @@ void CarControl::OnContactSignal(ContactDamageData contactDamageData) {
     }
 }
 
-void CarControl::DamageCarNow(const ContactDamageData& contactDamage) {
+void CarControl::DamageCarNow(ContactDamageData contactDamage) {
     // An obstacle hit carries one contact; one without any is refused before anything changes.
     const Vector3 point = engine::At(contactDamage.contactPoints, 0).point;
     VehicleDamage& damage = Damage();
@@ -283,7 +302,7 @@ void CarControl::DamageCarNow(const ContactDamageData& contactDamage) {
     const float strength = body.mass * contactDamage.impulse * 1.2f;
     body.AddForce(dir * strength, engine::ForceMode::Force);
 
-    carSignals->contactSignal->Raise(contactDamage);
+    carSignals->contactSignal->Raise(std::move(contactDamage));
 }
 
 void CarControl::DamageCar(const std::vector<ContactDamageData>& datas) {
@@ -314,6 +333,7 @@ void CarControl::OnCheckPointReset(CheckPointData checkPointData) {
 
     currentDamageAmount = GetCarDamage();
     SignalCarDamage();
+    PrepareDamageParticles();
 }
 
 void CarControl::OnStart(brindlow::LevelStartArgs /*obj*/) {

@@ -77,7 +77,7 @@ public:
     void OnContactSignal(ContactDamageData contactDamageData);
     // An obstacle hit (points in the car's frame): dent, push away from the point, raise the
     // contact channel (which records it).
-    void DamageCarNow(const ContactDamageData& contactDamage);
+    void DamageCarNow(ContactDamageData contactDamage);
     // Replays events on the damage component in order: no push, no report, no recording.
     void DamageCar(const std::vector<ContactDamageData>& datas);
 
@@ -152,8 +152,14 @@ protected:
 private:
     engine::Rigidbody& Body() const;
     void ClearDamageParticles();
+    // Makes sure a copy of the model's smoke and of its fire template waits at each of their
+    // anchors, so that the hit that starts an effect only places it (at Init and after a
+    // checkpoint restore, which may have used them).
+    void PrepareDamageParticles();
     // The damage component's first mesh filter (the body); NullReferenceException when none.
     engine::MeshFilter& BodyMesh() const;
+
+    engine::SpareCopies spareDamageParticles_;
 };
 
 // A car variant holding figures and a camera that nothing reads; it drives like CarControl.

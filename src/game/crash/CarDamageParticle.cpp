@@ -24,6 +24,10 @@ void CarDamageParticle::Init(engine::Transform& pivotTransform, engine::MeshFilt
     }
 }
 
+void CarDamageParticle::OnCopied(const engine::Component&) {
+    if (engine::ParticleSystem* effect = particle.Get()) spareParticle_.Prepare(effect->gameObject(), transform());
+}
+
 void CarDamageParticle::Update() {
     if (engineVertexIndex == -1) return;
     engine::MeshFilter* body = bodyFilter.Get();
@@ -35,7 +39,7 @@ void CarDamageParticle::Update() {
     if (!particleInstance) {
         engine::ParticleSystem* effect = particle.Get();
         if (!effect) return;
-        particleInstance = &engine::Instantiate(*effect, p, transform().rotation(), &transform());
+        particleInstance = &spareParticle_.Take(*effect, p, transform().rotation(), transform());
     }
     particleInstance->transform().SetPosition(p);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/object/Component.h"
+#include "platform/object/Instantiate.h"
 #include "platform/object/Transform.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/ParticleSystem.h"
@@ -20,6 +21,9 @@ public:
     void Init(engine::Transform& pivotTransform, engine::MeshFilter& bodyMesh);
     // Places the effect copy on the anchored vertex, making the copy when there is none.
     void Update() override;
+    // A copy of this effect makes its effect copy at once, to be shown when it first shows
+    // one: the frame that starts showing it allocates nothing.
+    void OnCopied(const engine::Component& source) override;
 
     // The effect to show (editor data).
     engine::Ref<engine::ParticleSystem> particle;
@@ -28,6 +32,9 @@ public:
     int engineVertexIndex = -1;
     // The running copy of `particle`, a child of this object.
     engine::Ref<engine::ParticleSystem> particleInstance;
+
+private:
+    engine::SpareCopies spareParticle_;
 };
 
 }  // namespace game

@@ -144,6 +144,11 @@ bool VehicleDamage::AcceptsLayer(int layer) const {
 
 void VehicleDamage::Initialize(engine::VehicleController& controller) {
     carController = &controller;
+    // Room for the contacts of a crash (a contact manifold holds up to four), so that the
+    // first crash of the car allocates only its record.
+    contactPoints.reserve(8);
+    infoScratch_.reserve(8);
+    pointScratch_.reserve(8);
     if (!automaticInstallation) return;
 
     engine::GameObject& car = controller.gameObject();

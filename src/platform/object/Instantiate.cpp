@@ -304,6 +304,34 @@ GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion
     return World::Adopt(std::move(copy), parent, &scene);
 }
 
+void SpareCopies::Prepare(const GameObject& original, Transform& parent) {
+    World::ReserveChildren(parent.gameObject(), static_cast<std::size_t>(Count(original, parent)) + 1);
+    std::unique_ptr<GameObject> copy = CloneDetached(original);
+    Spare& spare = spares_.emplace_back();
+    spare.original = const_cast<GameObject*>(&original);  // compared only, never changed
+    spare.parent = &parent;
+    spare.copy = std::move(copy);
+}
+
+GameObject& SpareCopies::Take(const GameObject& original, Vector3 position, Quaternion rotation, Transform& parent) {
+    for (auto it = spares_.begin(); it != spares_.end(); ++it) {
+        if (it->original.Get() != &original || it->parent.Get() != &parent) continue;
+        std::unique_ptr<GameObject> copy = std::move(it->copy);
+        spares_.erase(it);
+        Scene& scene = TargetScene(&parent);
+        PlaceAt(*copy, position, rotation, &parent);
+        return World::Adopt(std::move(copy), &parent, &scene);
+    }
+    return Instantiate(original, position, rotation, &parent);
+}
+
+int SpareCopies::Count(const GameObject& original, const Transform& parent) const {
+    int n = 0;
+    for (const Spare& s : spares_)
+        if (s.original.Get() == &original && s.parent.Get() == &parent) ++n;
+    return n;
+}
+
 GameObject& Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
     Scene& scene = TargetScene(parent);
     auto copy = CloneDetached(original);

@@ -43,4 +43,30 @@ T& Instantiate(const T& original, Transform* parent, bool worldPositionStays = f
 // the copy functions above.
 std::unique_ptr<GameObject> CloneDetached(const GameObject& original);
 
+// Copies made ahead of need, for effects that appear in the middle of play: the frame that
+// needs one only places it and runs its hooks, and allocates nothing. Prepare makes a
+// detached copy for a future parent (at a level start or another screen change) and makes
+// room for it among the parent's children; Take places a prepared copy exactly as
+// Instantiate(original, position, rotation, parent) would place a new one, and makes a new
+// one when none is left. Prepared copies not taken go with their holder.
+class SpareCopies {
+public:
+    void Prepare(const GameObject& original, Transform& parent);
+    GameObject& Take(const GameObject& original, Vector3 position, Quaternion rotation, Transform& parent);
+    template <class T>
+    T& Take(const T& original, Vector3 position, Quaternion rotation, Transform& parent) {
+        return CopiedComponent(original, Take(original.gameObject(), position, rotation, parent));
+    }
+    // Prepared copies of `original` for `parent` not yet taken.
+    int Count(const GameObject& original, const Transform& parent) const;
+
+private:
+    struct Spare {
+        Ref<GameObject> original;
+        Ref<Transform> parent;
+        std::unique_ptr<GameObject> copy;
+    };
+    std::vector<Spare> spares_;
+};
+
 }  // namespace engine

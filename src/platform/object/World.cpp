@@ -260,6 +260,11 @@ GameObject& World::Adopt(std::unique_ptr<GameObject> object, Transform* parent, 
     return g;
 }
 
+void World::ReserveChildren(GameObject& parent, std::size_t count) {
+    auto& children = WorldAccess::Children(parent);
+    children.reserve(children.size() + count);
+}
+
 std::unique_ptr<GameObject> World::Detach(GameObject& g) {
     std::vector<std::unique_ptr<GameObject>>* owner = nullptr;
     if (GameObject* p = g.parent()) owner = &WorldAccess::Children(*p);
@@ -342,7 +347,9 @@ void World::RunStarts() {
     for (int round = 0; round < 16 && !s.pendingStart.empty(); ++round) {
         s.startBatch.swap(s.pendingStart);
         s.pendingStart.clear();
-        StableSort(s.startBatch, Before);
+        // Before is a total order (creation sequences are unique), so a plain sort gives the
+        // stable order without a buffer, however many components start together.
+        std::sort(s.startBatch.begin(), s.startBatch.end(), Before);
         for (std::size_t i = 0; i < s.startBatch.size(); ++i) {
             Component* c = s.startBatch[i];
             if (!c) continue;

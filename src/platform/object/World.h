@@ -42,6 +42,8 @@ public:
     // Places a detached object (at the root of `scene`, or under `parent`) and activates it
     // when its parent chain is active.
     static GameObject& Adopt(std::unique_ptr<GameObject> object, Transform* parent, Scene* scene);
+    // Makes room for `count` more children of `parent`, so that adopting them allocates nothing.
+    static void ReserveChildren(GameObject& parent, std::size_t count);
     // Takes a placed object out of its parent or scene, without running hooks.
     static std::unique_ptr<GameObject> Detach(GameObject& object);
     static void Destroy(Object* object);           // at the end of the frame

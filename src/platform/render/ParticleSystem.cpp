@@ -53,6 +53,12 @@ void ParticleSystem::Awake() {
 
 void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
 
+void ParticleSystem::OnCopied(const Component&) { ReserveParticles(); }
+
+void ParticleSystem::ReserveParticles() {
+    if (particles_.capacity() == 0) particles_.reserve(static_cast<std::size_t>(std::clamp(maxParticles, 0, 4096)));
+}
+
 void ParticleSystem::Play(bool withChildren) {
     ForSystems(*this, withChildren, [](ParticleSystem& p) {
         p.playing_ = true;
@@ -79,9 +85,9 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::Spawn() {
     if (static_cast<int>(particles_.size()) >= maxParticles) return;
-    // Room for the most it may hold at once, taken at the first particle: emitting later
-    // allocates nothing.
-    if (particles_.capacity() == 0) particles_.reserve(static_cast<std::size_t>(std::min(maxParticles, 4096)));
+    // Room for the most it may hold at once (a system made in code takes it at its first
+    // particle): emitting later allocates nothing.
+    ReserveParticles();
     const Transform& t = transform();
     // A direction inside the cone: tilt the axis by a random angle up to the spread, about
     // a random perpendicular.

@@ -31,6 +31,9 @@ public:
     void Fields(FieldVisitor& v) override;
     void Awake() override;
     void Update() override;
+    // A copy takes the room for its particles when it is made (at a level load, or ahead of
+    // need), so the frames that play it allocate nothing.
+    void OnCopied(const Component& source) override;
 
     // --- emission data (editor data) ------------------------------------------------------
     bool playOnAwake = true;
@@ -73,6 +76,7 @@ public:
 
 private:
     void Spawn();
+    void ReserveParticles();
     std::vector<Particle> particles_;
     SeededRandom random_;
     bool playing_ = false;

@@ -43,6 +43,9 @@ public:
         auto& src = static_cast<const MeshRenderer&>(source);
         shared_ = src.shared_;
         owned_ = false;
+        // A copy of a renderer that has none makes its material now, as its first activation
+        // would: a piece shown in the middle of play (a shard) then allocates nothing.
+        EnsureMaterial();
     }
 
     std::shared_ptr<Material> sharedMaterial() {

@@ -2,10 +2,12 @@
 #include "DamageTestCar.h"
 #include "game/crash/CarDamageParticle.h"
 #include "game/crash/RagdollCharacter.h"
+#include "platform/object/Instantiate.h"
 #include "platform/object/World.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "support/EngineFixture.h"
+#include "support/Required.h"
 
 using damage_test::PointsMesh;
 using engine::GameObject;
@@ -65,15 +67,36 @@ INSTANTIATE_TEST_SUITE_P(Anchors, EffectAnchor,
                                            AnchorCase{"TieLeftFirst", {{-1, 0, 0}, {1, 0, 0}}, 0}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(CarEffects, AnAnchoredEffectFollowsItsVertexAsTheBodyDents) {
+// The effect as made in place, and as the car makes it: a copy of a template, which makes
+// its particle copy ahead and shows that one.
+class AnchoredEffect : public CarEffects, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        CarEffects::SetUp();
+        if (!GetParam()) return;
+        effectTemplate = std::make_unique<GameObject>("Smoke Effect");
+        effectTemplate->AddComponent<game::CarDamageParticle>().particle = smokeTemplate;
+        engine::World::Destroy(&effect->gameObject());
+        const auto& original = test_support::Required(effectTemplate->GetComponent<game::CarDamageParticle>(), "effect");
+        effect = &engine::Instantiate(original, pivot->position(), pivot->rotation(), pivot);
+        engine::World::FlushDestroys();
+    }
+    std::unique_ptr<GameObject> effectTemplate;
+};
+
+TEST_P(AnchoredEffect, FollowsItsVertexAsTheBodyDents) {
     body->SetSharedMesh(PointsMesh({{0, 0, 2}, {0, 1, -2}}));
     pivot->SetPosition({10, 0.2f, 2.1f});
     effect->Init(*pivot, *body);
     ASSERT_EQ(effect->engineVertexIndex, 0);
 
+    const int madeBefore = GameObject::Create("Marker").GetInstanceID();
     Frames(1);
     ASSERT_TRUE(effect->particleInstance);
     engine::Transform& shown = effect->particleInstance->transform();
+    if (GetParam()) {
+        EXPECT_LT(shown.gameObject().GetInstanceID(), madeBefore) << "the copy made with the effect";
+    }
     EXPECT_EQ(shown.parent(), &effect->transform());
     EXPECT_EQ(shown.position(), Vector3(10, 0, 2));
 
@@ -90,7 +113,11 @@ TEST_F(CarEffects, AnAnchoredEffectFollowsItsVertexAsTheBodyDents) {
     ASSERT_TRUE(effect->particleInstance);
     EXPECT_LT(Vector3::Distance(effect->particleInstance->transform().position(), Vector3(10, -0.1f, 1.7f)), 1e-5f);
     EXPECT_EQ(effect->transform().childCount(), 1);
+    EXPECT_TRUE(effect->particleInstance->isPlaying());
 }
+
+INSTANTIATE_TEST_SUITE_P(Effects, AnchoredEffect, ::testing::Values(false, true),
+                         [](const auto& p) { return std::string(p.param ? "Copied" : "MadeInPlace"); });
 
 class Ragdoll : public EngineFixture {};
 

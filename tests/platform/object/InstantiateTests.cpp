@@ -234,4 +234,46 @@ TEST_F(InstantiateTest, NonFiniteNumbersAreCopiedAndDestroyedTargetsCopyAsUnset)
     EXPECT_THROW(*c->other, NullReferenceException);
 }
 
+// A copy prepared ahead runs no hook until it is taken, and is then placed, parented and
+// woken exactly as a new copy made at that moment would be.
+TEST_F(InstantiateTest, APreparedCopyIsTakenAsANewCopyWouldBeMade) {
+    GameObject& parent = GameObject::Create("Anchor");
+    parent.transform().SetPosition({3, -2, 7});
+    parent.transform().SetRotation(Quaternion::Euler(10, 250, -35));
+    parent.transform().SetLocalScale({1, 2, 0.5f});
+    GameObject& elsewhere = GameObject::Create("Elsewhere");
+    auto tmpl = std::make_unique<GameObject>("Effect");
+    tmpl->AddComponent<Recorder>().tag = "fx";
+    const Vector3 at{4.25f, -1.5f, 9.125f};
+    const Quaternion turn = Quaternion::Euler(33, -71, 5);
+
+    SpareCopies spares;
+    spares.Prepare(*tmpl, parent.transform());
+    spares.Prepare(*tmpl, elsewhere.transform());
+    EXPECT_TRUE(Journal().empty());
+    EXPECT_EQ(spares.Count(*tmpl, parent.transform()), 1);
+    EXPECT_EQ(parent.transform().childCount(), 0);
+
+    GameObject& taken = spares.Take(*tmpl, at, turn, parent.transform());
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"fx.Awake", "fx.OnEnable"}));
+    EXPECT_EQ(spares.Count(*tmpl, parent.transform()), 0);
+    EXPECT_EQ(spares.Count(*tmpl, elsewhere.transform()), 1) << "a copy prepared for another parent stays";
+    GameObject& made = Instantiate(*tmpl, at, turn, &parent.transform());
+    EXPECT_EQ(taken.transform().parent(), &parent.transform());
+    EXPECT_EQ(taken.scene(), parent.scene());
+    EXPECT_EQ(taken.transform().localPosition(), made.transform().localPosition());
+    EXPECT_EQ(taken.transform().localRotation(), made.transform().localRotation());
+    EXPECT_EQ(taken.transform().position(), made.transform().position());
+
+    Journal().clear();
+    GameObject& again = spares.Take(*tmpl, at, turn, parent.transform());
+    EXPECT_NE(&again, &taken) << "none left: a new copy is made";
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"fx.Awake", "fx.OnEnable"}));
+    EXPECT_EQ(again.transform().localPosition(), made.transform().localPosition());
+
+    Journal().clear();
+    { SpareCopies dropped = std::move(spares); }
+    EXPECT_TRUE(Journal().empty()) << "a copy never taken goes without hooks";
+}
+
 }  // namespace
