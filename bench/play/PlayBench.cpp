@@ -1,11 +1,17 @@
 // Real play: the game on its own editor data, levels driven by the autoplay bot exactly as
 // `crashgame --headless --autoplay` plays them. Every frame is timed and its heap allocations
-// counted (malloc included, so Bullet and SQLite count), then sorted by kind:
-//   driving  a level runs, the car was not hit and no screen changed (target: 0 allocations);
-//   hit      the car's contact channel reported a hit (target: at most 10 allocations);
+// counted (malloc included, so Bullet and SQLite count), then sorted by kind (the first that
+// applies):
 //   screen   a level signal was raised (a screen opens or closes), a scene load ran, or a
 //            checkpoint was reached (the in-game screen shows its notice);
+//   restore  the car was put back at a checkpoint (repaired and dented again from its history);
+//   hit      the car's contact channel reported a hit (target: at most 10 allocations);
+//   sdk      a level runs and the game called an SDK stand-in or was called back by one (an
+//            interstitial's time trigger, an ad shown or loaded, revenue reported);
+//   driving  any other frame of a running level (target: 0 allocations);
 //   other    menus and result screens standing still.
+// The bot and this watcher read the hit and checkpoint records by reference, so the harness
+// adds no allocation to the frames it measures.
 // For each kind: frames, p50, p99 and worst frame time, allocations per frame (mean, worst).
 // BM_Memory plays many levels and reports the resident memory at a quarter of them and at the
 // end (target: flat).
@@ -29,6 +35,7 @@
 #include "platform/random/Random.h"
 #include "platform/assets/Resources.h"
 #include "platform/render/Audio.h"
+#include "platform/sdk/Sdk.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/KeyValueStore.h"
@@ -39,8 +46,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum Kind { kDriving, kHit, kScreen, kOther, kKinds };
-constexpr const char* kKindNames[kKinds] = {"driving", "hit", "screen", "other"};
+enum Kind { kDriving, kHit, kRestore, kSdk, kScreen, kOther, kKinds };
+constexpr const char* kKindNames[kKinds] = {"driving", "hit", "restore", "sdk", "screen", "other"};
 
 struct Frame {
     double ms;
@@ -52,6 +59,7 @@ struct Watcher {
     bool driving = false;     // between a level's start and its end
     bool signalled = false;   // a level signal this frame
     bool hit = false;         // a contact on the car this frame
+    bool restored = false;    // the car was put back at a checkpoint this frame
     int levelsFinished = 0;
 
     void OnLoad(brindlow::LevelLoadArgs) { End(); }  // a retry or a reload ends a level too
@@ -63,8 +71,10 @@ struct Watcher {
         End();
         ++levelsFinished;
     }
-    void OnContact(game::ContactDamageData) { hit = true; }
-    void OnCheckPoint(game::CheckPointData) { signalled = true; }
+    // Read without a copy: the harness's own listeners add no allocation to the frames.
+    void OnContact(const game::ContactDamageData&) { hit = true; }
+    void OnCheckPoint(const game::CheckPointData&) { signalled = true; }
+    void OnReturn(const game::CheckPointData&) { restored = true; }
     void End() {
         signalled = true;
         driving = false;
@@ -88,8 +98,30 @@ struct Watcher {
         if (auto* c = engine::Resources::Load<game::CarSignals>("Car Signals")) {
             Hook(c->contactSignal.Get(), &Watcher::OnContact, on);
             Hook(c->checkPointSignal.Get(), &Watcher::OnCheckPoint, on);
+            Hook(c->onReturnToCheckPointSignalSignal.Get(), &Watcher::OnReturn, on);
         }
     }
+};
+
+// Tells whether an SDK stand-in was called or called back since the last look.
+class SdkActivity {
+public:
+    void Mark() { Read(size_, lastFrame_); }
+    bool Changed() const {
+        std::size_t size = 0;
+        std::int64_t lastFrame = 0;
+        Read(size, lastFrame);
+        return size != size_ || lastFrame != lastFrame_;
+    }
+
+private:
+    static void Read(std::size_t& size, std::int64_t& lastFrame) {
+        const auto& entries = engine::Sdk::Journal().Entries();
+        size = entries.size();
+        lastFrame = entries.empty() ? -1 : entries.back().frame;
+    }
+    std::size_t size_ = 0;
+    std::int64_t lastFrame_ = -1;
 };
 
 long ResidentKilobytes() {
@@ -132,11 +164,13 @@ Play PlayLevels(int levels, bool recordFrames) {
     Clock::time_point t0;
     std::uint64_t a0 = 0;
     bool loading = false;
+    SdkActivity sdk;
     app::AutoplayOptions options;
     options.levels = levels;
     options.beforeFrame = [&] {
-        watcher.signalled = watcher.hit = false;
+        watcher.signalled = watcher.hit = watcher.restored = false;
         loading = engine::SceneManager::HasPendingLoads();
+        sdk.Mark();
         a0 = bench::AllocationCount();
         t0 = Clock::now();
     };
@@ -145,7 +179,9 @@ Play PlayLevels(int levels, bool recordFrames) {
         const std::uint64_t allocations = bench::AllocationCount() - a0;
         Kind kind = kOther;
         if (watcher.signalled || loading || engine::SceneManager::HasPendingLoads()) kind = kScreen;
+        else if (watcher.restored) kind = kRestore;
         else if (watcher.hit) kind = kHit;
+        else if (watcher.driving && sdk.Changed()) kind = kSdk;
         else if (watcher.driving) kind = kDriving;
         if (recordFrames) play.frames[kind].push_back({ms, allocations});
         if (static_cast<int>(play.residentAtLevel.size()) < watcher.levelsFinished)
@@ -166,27 +202,30 @@ double Percentile(std::vector<double> values, double p) {
 }
 
 void Report(benchmark::State& state, const Play& play) {
-    std::printf("\n%-8s %8s %9s %9s %9s %13s %12s\n", "frames", "count", "p50 ms", "p99 ms", "worst ms",
-                "allocs/frame", "worst allocs");
+    std::printf("\n%-8s %8s %9s %9s %9s %13s %12s %11s\n", "frames", "count", "p50 ms", "p99 ms", "worst ms",
+                "allocs/frame", "worst allocs", "allocating");
     std::vector<double> all;
     for (int k = 0; k < kKinds; ++k) {
         const auto& list = play.frames[static_cast<std::size_t>(k)];
         std::vector<double> ms;
         std::uint64_t total = 0, worst = 0;
+        std::size_t allocating = 0;  // frames that allocated at all
         for (const Frame& f : list) {
             ms.push_back(f.ms);
             all.push_back(f.ms);
             total += f.allocations;
             worst = std::max(worst, f.allocations);
+            if (f.allocations > 0) ++allocating;
         }
         const double mean = list.empty() ? 0.0 : static_cast<double>(total) / static_cast<double>(list.size());
-        std::printf("%-8s %8zu %9.3f %9.3f %9.3f %13.2f %12llu\n", kKindNames[k], list.size(), Percentile(ms, 0.5),
-                    Percentile(ms, 0.99), list.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()), mean,
-                    static_cast<unsigned long long>(worst));
+        std::printf("%-8s %8zu %9.3f %9.3f %9.3f %13.2f %12llu %11zu\n", kKindNames[k], list.size(),
+                    Percentile(ms, 0.5), Percentile(ms, 0.99), list.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()),
+                    mean, static_cast<unsigned long long>(worst), allocating);
         const std::string name = kKindNames[k];
         state.counters[name + "_p50_ms"] = Percentile(ms, 0.5);
         state.counters[name + "_p99_ms"] = Percentile(ms, 0.99);
         state.counters[name + "_allocs"] = mean;
+        state.counters[name + "_allocating_frames"] = static_cast<double>(allocating);
     }
     std::printf("%-8s %8zu %9.3f %9.3f %9.3f\n", "all", all.size(), Percentile(all, 0.5), Percentile(all, 0.99),
                 all.empty() ? 0.0 : *std::max_element(all.begin(), all.end()));
