@@ -55,6 +55,13 @@ public:
     static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = Infinity,
                         std::int32_t layerMask = LayerMask::Everything);
 
+    // The first collider that a sphere of `radius` touches when swept from `origin` along
+    // `direction` for up to maxDistance, with the filters of Raycast; hit.distance is how far
+    // the sphere's centre travels before it touches (0 for a collider it overlaps at `origin`).
+    static bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
+                           float maxDistance = Infinity, std::int32_t layerMask = LayerMask::Everything,
+                           bool hitTriggers = false, const Rigidbody* ignore = nullptr);
+
     // Layers a and b stop (ignore = true) or start colliding. Pairs already touching part
     // at the next step.
     static void IgnoreLayerCollision(int a, int b, bool ignore = true);

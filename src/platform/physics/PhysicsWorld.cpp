@@ -20,6 +20,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsInternal.h"
+#include "platform/render/FollowCameraRig.h"
 #include "platform/render/Mesh.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
@@ -1009,6 +1010,52 @@ bool RaycastImpl(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDi
     return true;
 }
 
+bool SphereCastImpl(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
+                    std::int32_t mask, bool hitTriggers, const Rigidbody* ignore) {
+    Vector3 dir = direction.Normalized();
+    if (dir == Vector3::zero() || !(maxDistance > 0.0f) || !(radius > 0.0f) || !std::isfinite(radius)) return false;
+    float length = std::isfinite(maxDistance) ? maxDistance : 1.0e6f;
+    struct Callback final : btCollisionWorld::ClosestConvexResultCallback {
+        Callback(const btVector3& from, const btVector3& to) : ClosestConvexResultCallback(from, to) {}
+        std::int32_t mask = -1;
+        bool triggers = false;
+        const Rigidbody* ignore = nullptr;
+        int child = -1;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const ObjectTag* t = TagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            if (!t) return false;
+            if (t->trigger && !triggers) return false;
+            if (ignore && t->body == ignore) return false;
+            return LayerMask::Contains(mask, t->layer);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+            btScalar f = ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+            child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            return f;
+        }
+    };
+    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
+    Callback cb(from, to);
+    cb.mask = mask;
+    cb.triggers = hitTriggers;
+    cb.ignore = ignore;
+    btSphereShape sphere(radius);
+    btTransform start, end;
+    start.setIdentity();
+    end.setIdentity();
+    start.setOrigin(from);
+    end.setOrigin(to);
+    W().world.convexSweepTest(&sphere, start, end, cb);
+    if (!cb.hasHit()) return false;
+    const ObjectTag* t = TagOf(cb.m_hitCollisionObject);
+    hit.point = FromBt(cb.m_hitPointWorld);
+    hit.normal = FromBt(cb.m_hitNormalWorld).Normalized();
+    hit.distance = cb.m_closestHitFraction * length;
+    hit.collider = t ? ColliderAt(*t, t->collider ? -1 : cb.child) : nullptr;
+    hit.rigidbody = t ? t->body : nullptr;
+    return true;
+}
+
 int BodiesInWorld() {
     int n = 0;
     for (Rigidbody* b : W().bodies) n += Access::Of(*b).inWorld ? 1 : 0;
@@ -1054,6 +1101,11 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, std:
     return RaycastImpl(origin, direction, hit, maxDistance, layerMask, false, nullptr);
 }
 
+bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
+                        std::int32_t layerMask, bool hitTriggers, const Rigidbody* ignore) {
+    return SphereCastImpl(origin, radius, direction, hit, maxDistance, layerMask, hitTriggers, ignore);
+}
+
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) { SetCollide(a, b, !ignore); }
 
 bool Physics::GetIgnoreLayerCollision(int a, int b) {
@@ -1067,6 +1119,13 @@ void Physics::SetGravity(Vector3 g) { W().gravity = g; }
 void PhysicsWorld::Install() {
     WorldState& w = W();
     w.ResetSettings();
+    FollowCameraRig::UseSweep([](Vector3 from, Vector3 to, float radius, std::int32_t layers, float& distance) {
+        RaycastHit hit;
+        const float length = Vector3::Distance(from, to);
+        if (!Physics::SphereCast(from, radius, to - from, hit, length, layers)) return false;
+        distance = hit.distance;
+        return true;
+    });
     Engine::RemoveStages(&w);
     Engine::AddStage(FrameStage::Physics, &w, [](float dt) { PhysicsWorld::Step(dt); });
     World::AddSceneUnloadedListener([](const Scene&) { TopUpBulletBlocks(); });

@@ -3,8 +3,13 @@
 // is ahead of the car and -z behind it, whatever way the car faces, while its pitch and roll
 // do not rock the camera), and turns the camera to look at its look-at target. Position, yaw
 // and look direction are smoothed with the damping times (seconds to close about 63% of
-// the gap; 0 follows at once). The first frame after a new follow target snaps.
+// the gap; 0 follows at once). The first frame after a new follow target snaps. A camera
+// that would end up in solid geometry on `obstacleLayers` (a pillar between it and its
+// target) is pulled in along the line to the target until it is clear, and eases back out
+// once the way is free, as follow cameras do.
 #pragma once
+
+#include <cstdint>
 
 #include "platform/math/Math.h"
 #include "platform/object/Component.h"
@@ -31,6 +36,16 @@ public:
     float lookDamping = 0.1f;
     // The camera object moved by the rig; unset: the rig's own object.
     Ref<Transform> cameraTransform;
+    // Layers of the solid geometry the camera keeps out of (0: none), and the radius it keeps
+    // clear around itself (more than the reach of its near plane, so nothing is cut open).
+    std::int32_t obstacleLayers = 0;
+    float obstacleRadius = 0.5f;
+
+    // Sweeps a sphere of `radius` from `from` toward `to` through the colliders on `layers`:
+    // true, with how far its centre gets, when it meets one. The physics world provides it
+    // when it is installed (this module comes before physics); without one nothing is solid.
+    using SphereSweep = bool (*)(Vector3 from, Vector3 to, float radius, std::int32_t layers, float& distance);
+    static void UseSweep(SphereSweep sweep);
 
     void SetFollow(Transform* target);
     void SetLookAt(Transform* target);

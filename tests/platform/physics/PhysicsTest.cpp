@@ -360,6 +360,41 @@ TEST_F(PhysicsTest, RaycastsHonourLayerMasksTriggersAndIgnoredBodies) {
     EXPECT_FALSE(Physics::Raycast({0, 4, 0}, Vector3::down(), 3.5f));
 }
 
+TEST_F(PhysicsTest, SphereCastsStopWhereTheSphereTouchesAndHonourLayerMasks) {
+    GameObject& pillar = GameObject::Create("Pillar");
+    pillar.transform().SetPosition({0, 2, 5});
+    pillar.AddComponent<BoxCollider>().size = {1, 4, 1};  // its near face at z 4.5
+    pillar.SetLayer(8);
+    GameObject& lamp = GameObject::Create("Lamp");
+    lamp.transform().SetPosition({3, 2, 5});
+    lamp.AddComponent<SphereCollider>().radius = 0.5f;
+    Seconds(0.02f);
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast({0, 2, 0}, 0.5f, Vector3::forward(), hit, 10.0f));
+    EXPECT_EQ(hit.collider.Get(), pillar.GetComponent<BoxCollider>());
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
+    EXPECT_NEAR(hit.point.z, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+    // A ray would pass beside the pillar; the sphere grazes it.
+    EXPECT_FALSE(Physics::Raycast({0.8f, 2, 0}, Vector3::forward(), 10.0f));
+    ASSERT_TRUE(Physics::SphereCast({0.8f, 2, 0}, 0.5f, Vector3::forward(), hit, 10.0f));
+    EXPECT_EQ(hit.collider.Get(), pillar.GetComponent<BoxCollider>());
+
+    // Short of it, or with its layer masked out, nothing; another layer is still seen.
+    EXPECT_FALSE(Physics::SphereCast({0, 2, 0}, 0.5f, Vector3::forward(), hit, 3.9f));
+    EXPECT_FALSE(Physics::SphereCast({0, 2, 0}, 0.5f, Vector3::forward(), hit, 10.0f, ~LayerMask::Of(8)));
+    ASSERT_TRUE(Physics::SphereCast({3, 2, 0}, 0.5f, Vector3::forward(), hit, 10.0f, ~LayerMask::Of(8)));
+    EXPECT_EQ(hit.collider.Get(), lamp.GetComponent<SphereCollider>());
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
+
+    // A sweep that starts inside the pillar meets it at once; no direction or no radius, no sweep.
+    ASSERT_TRUE(Physics::SphereCast({0, 2, 5}, 0.2f, Vector3::back(), hit, 10.0f, LayerMask::Of(8)));
+    EXPECT_EQ(hit.distance, 0.0f);
+    EXPECT_FALSE(Physics::SphereCast({0, 2, 0}, 0.5f, Vector3::zero(), hit, 10.0f));
+    EXPECT_FALSE(Physics::SphereCast({0, 2, 0}, 0.0f, Vector3::forward(), hit, 10.0f));
+}
+
 TEST_F(PhysicsTest, AMeshColliderTakesItsMeshAnewWhenSetAgain) {
     GameObject& deck = GameObject::Create("Deck");
     auto& collider = deck.AddComponent<MeshCollider>();
