@@ -100,7 +100,8 @@ public:
         car_ = &car;
         tracks_.clear();
         frame_ = 0;
-        waited_ = 0.0f;
+        stillAt_ = std::numeric_limits<float>::infinity();
+        stillFor_ = 0.0f;
         goFor_ = 0.0f;
         going_ = -std::numeric_limits<float>::infinity();
         lastSpeed_ = -1.0f;
@@ -177,6 +178,7 @@ private:
     static constexpr float kHorizon = 5.0f;          // seconds planned ahead
     static constexpr float kPatienceSeconds = 5.0f;
     static constexpr float kImpatientSeconds = 3.0f;
+    static constexpr float kStillMetres = 1.0f;      // less movement than this is standing
 
     // An oriented box: a collider's shape as the physics world places it.
     struct Box {
@@ -258,6 +260,20 @@ private:
     }
 
     bool Decide(game::CarControl& car, float speed) {
+        // Patience runs out when the car has stood in one place too long, however the wait
+        // was broken up: an element that looks unsafe one frame and safe the next must not
+        // keep the car waiting for ever.
+        const float carZ = car.transform().position().z;
+        if (std::fabs(carZ - stillAt_) > kStillMetres) {
+            stillAt_ = carZ;
+            stillFor_ = 0.0f;
+        } else {
+            stillFor_ += kFrameSeconds;
+        }
+        if (stillFor_ > kPatienceSeconds && goFor_ <= 0.0f) {
+            stillFor_ = 0.0f;
+            goFor_ = kImpatientSeconds;
+        }
         if (goFor_ > 0.0f) {
             goFor_ -= kFrameSeconds;
             return true;
@@ -274,12 +290,12 @@ private:
             else zones.push_back(z);
         }
         // In an element's stretch, or with nothing ahead: the way is forward.
-        if (inside || zones.empty()) return Go();
+        if (inside || zones.empty()) return true;
         std::sort(zones.begin(), zones.end(), [](const Zone& a, const Zone& b) { return a.zlo < b.zlo; });
         const float distance = zones.front().zlo - hi.z;
         const float stopping = speed * speed / (2.0f * braking_);
         // Far enough to stop with a run-up later: nothing to decide yet.
-        if (distance > stopping + speed * kFrameSeconds + kRunUp + 0.5f) return Go();
+        if (distance > stopping + speed * kFrameSeconds + kRunUp + 0.5f) return true;
         // The stretch ahead and those that follow too closely to stop between them.
         const float carLength = hi.z - lo.z;
         float end = zones.front().zhi;
@@ -294,22 +310,11 @@ private:
         }
         if (!unsafe) {
             going_ = zones.front().zlo;
-            return Go();
+            return true;
         }
         // Chosen to go already, or too close to stop: go through.
-        if (going_ == zones.front().zlo || distance < stopping) return Go();
-        waited_ += kFrameSeconds;
-        if (waited_ > kPatienceSeconds) {
-            waited_ = 0.0f;
-            goFor_ = kImpatientSeconds;
-            going_ = zones.front().zlo;
-        }
+        if (going_ == zones.front().zlo || distance < stopping) return true;
         return false;
-    }
-
-    bool Go() {
-        waited_ = 0.0f;
-        return true;
     }
 
     // Whether the element of a zone would meet the car while the car, held from now, is in
@@ -394,7 +399,8 @@ private:
     engine::Ref<game::CarControl> car_;
     std::vector<Track> tracks_;
     long long frame_ = 0;
-    float waited_ = 0.0f;
+    float stillAt_ = 0.0f;   // where the car has stood since the time below
+    float stillFor_ = 0.0f;  // seconds
     float goFor_ = 0.0f;
     float going_ = 0.0f;  // the start of the stretch the pilot chose to go through
     bool held_ = false;
