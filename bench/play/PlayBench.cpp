@@ -165,18 +165,33 @@ Play PlayLevels(int levels, bool recordFrames) {
     std::uint64_t a0 = 0;
     bool loading = false;
     SdkActivity sdk;
+    // The bot's thinking in the frame (its look at the road, its choice to hold), left out.
+    Clock::time_point thinkingFrom;
+    std::uint64_t thinkingAllocationsFrom = 0;
+    Clock::duration thinking{};
+    std::uint64_t thinkingAllocations = 0;
     app::AutoplayOptions options;
     options.levels = levels;
     options.beforeFrame = [&] {
         watcher.signalled = watcher.hit = watcher.restored = false;
         loading = engine::SceneManager::HasPendingLoads();
         sdk.Mark();
+        thinking = {};
+        thinkingAllocations = 0;
         a0 = bench::AllocationCount();
         t0 = Clock::now();
     };
+    options.beforeThinking = [&] {
+        thinkingAllocationsFrom = bench::AllocationCount();
+        thinkingFrom = Clock::now();
+    };
+    options.afterThinking = [&] {
+        thinking += Clock::now() - thinkingFrom;
+        thinkingAllocations += bench::AllocationCount() - thinkingAllocationsFrom;
+    };
     options.afterFrame = [&] {
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        const std::uint64_t allocations = bench::AllocationCount() - a0;
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0 - thinking).count();
+        const std::uint64_t allocations = bench::AllocationCount() - a0 - thinkingAllocations;
         Kind kind = kOther;
         if (watcher.signalled || loading || engine::SceneManager::HasPendingLoads()) kind = kScreen;
         else if (watcher.restored) kind = kRestore;
@@ -187,8 +202,9 @@ Play PlayLevels(int levels, bool recordFrames) {
         if (static_cast<int>(play.residentAtLevel.size()) < watcher.levelsFinished)
             play.residentAtLevel.push_back(ResidentKilobytes());
     };
-    // The bot's own turn (a tap on the menu, a sale) happens before its frame, as a player's
-    // tap would be handled in the frame: it is timed with the frame.
+    // The bot's own actions (a tap on the menu, a sale) happen before its frame, as a player's
+    // tap would be handled in the frame: they are timed with the frame. Its thinking (where
+    // the obstacles are, whether to hold) is the player's, not the game's: it is left out.
     play.summary = app::RunAutoplay(options);
     watcher.Listen(false);
     return play;

@@ -459,8 +459,10 @@ public:
             --click_;
             return;
         }
+        if (options_.beforeThinking) options_.beforeThinking();
         pilot_.Watch();
         const bool hold = phase_ == Phase::Driving && (careless_ || pilot_.Hold());
+        if (options_.afterThinking) options_.afterThinking();
         engine::Input::FeedPointer(hold, {static_cast<float>(engine::Screen::width()) * 0.5f,
                                           static_cast<float>(engine::Screen::height()) * 0.35f});
     }

@@ -23,6 +23,10 @@ struct AutoplayOptions {
     // Called before the bot's turn of each frame and after the frame (benchmarks time frames).
     std::function<void()> beforeFrame;
     std::function<void()> afterFrame;
+    // Called around the bot's look at the road and its choice to hold: the player's thinking,
+    // not the game's work, which a benchmark of the game's frames leaves out.
+    std::function<void()> beforeThinking;
+    std::function<void()> afterThinking;
     // Varies the moment the bot taps play on each level (a player is never on the beat), so
     // another seed meets the obstacles in other phases of their motion.
     int seed = 1;
