@@ -1,8 +1,8 @@
 // The damage model's per-frame work on the game's own car: the sedan of the editor data in
-// assets/, set up as the game sets up a car (its damage settings applied, its body mesh from
+// assets/, set up as the game sets up a car (its damage settings applied, its body panels from
 // the template's generator and parameters, triangles included), dented by obstacle hits of
-// the data's own strength. Only the body's subdivisions change, to reach 2k, 20k and 200k
-// vertices.
+// the data's own strength. Only the panels' subdivisions change, so that the whole body has
+// about 2k, 20k and 200k vertices.
 //
 // Each figure is reported beside a plain copy of the vertex arrays the operation reads,
 // timed in the same iterations:
@@ -10,12 +10,12 @@
 //                   at most 2 for the deform step at 20k and 200k vertices and 3 at 2k, at
 //                   most 1 for the damage value);
 //   allocs_per_iter heap allocations per step (figure to reach: 0);
-//   vertices        the body's real vertex count.
+//   vertices        the body's real vertex count, every panel together.
 //
 // BM_DeformStep runs the step as headless play runs it: the cars' settings (gradual mode,
 // normals and bounds recalculated), and nobody reads the normals or the bounds afterwards.
 // BM_DeformStepAndDraw adds what the desktop renderer reads in each frame the body changed:
-// its normals. Nothing in play reads the body's bounds (it carries no mesh collider).
+// the panels' normals. Nothing in play reads the panels' bounds (they carry no mesh collider).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "common/AllocationCounter.h"
+#include "content/CarMeshes.h"
 #include "content/Content.h"
 #include "game/crash/Car.h"
 #include "game/crash/CarControl.h"
@@ -65,13 +66,15 @@ float HardestHit() {
     return hardest;
 }
 
-// The sedan, its body remade with the subdivisions that give about `vertices` vertices
-// (6 faces of (n + 1)^2 vertices each), then hit three times.
+// The sedan, its body panels remade with the subdivisions that give the whole body about
+// `vertices` vertices (the panels share out a body of 6 faces of (n + 1)^2 vertices each),
+// then hit three times.
 struct BenchCar {
     game::CarControl* control = nullptr;
     game::VehicleDamage* damage = nullptr;
-    engine::Mesh* body = nullptr;
-    std::vector<Vector3> undented;
+    std::vector<engine::Mesh*> panels;
+    std::vector<std::vector<Vector3>> undented;
+    std::size_t vertexCount = 0;
 
     explicit BenchCar(int vertices) {
         engine::Engine::Reset();
@@ -85,14 +88,21 @@ struct BenchCar {
         control->Init(*model, false);
         damage = static_cast<game::VehicleDamage*>(control->carController->damage());
 
-        engine::MeshFilter& filter = *damage->meshFilters.at(0);
-        const std::vector<float>& p = filter.parameters;
-        if (filter.generator != "carBody" || p.size() < 5)
-            throw std::runtime_error("the sedan's body is no longer the carBody generator's");
         const int n = std::max(1, static_cast<int>(std::lround(std::sqrt(vertices / 6.0))) - 1);
-        filter.SetSharedMesh(engine::MeshGenerators::CarBody(p[0], p[1], p[2], n, p[4]));
-        body = filter.mesh();
-        undented = body->vertices();
+        for (std::size_t i = 0; i < damage->meshFilters.size(); ++i) {
+            engine::MeshFilter& filter = *damage->meshFilters[i];
+            const std::vector<float>& p = filter.parameters;
+            if (filter.generator != "carPanel" || p.size() < 11)
+                throw std::runtime_error("a deformable part of the sedan is no longer a carPanel");
+            filter.SetSharedMesh(content::CarPanel(p[0], p[1], p[2], n, p[4], {p[5], p[7], p[9]}, {p[6], p[8], p[10]}));
+            panels.push_back(filter.mesh());
+            undented.push_back(filter.mesh()->vertices());
+            vertexCount += undented.back().size();
+        }
+        if (panels.empty()) throw std::runtime_error("the sedan has no deformable panel");
+        // The damage model keeps its own copies of the meshes it dents: made again for the
+        // new panels, as at a car's first frame.
+        damage->CheckMeshData();
 
         // Hits as the obstacle elements make them: one point in the car's frame each.
         const float impulse = HardestHit();
@@ -125,48 +135,57 @@ void Report(benchmark::State& state, double opSeconds, double copySeconds, std::
     state.counters["vertices"] = static_cast<double>(vertices);
 }
 
-// The plain copy the operations are measured against: the two vertex arrays each reads.
+// The plain copy the operations are measured against: the two vertex arrays of each panel
+// that each reads.
 struct CopyBaseline {
-    std::vector<Vector3> a, b;
-    explicit CopyBaseline(std::size_t n) : a(n), b(n) {}
-    Clock::duration Run(const std::vector<Vector3>& x, const std::vector<Vector3>& y) {
+    std::vector<std::vector<Vector3>> a, b;
+    explicit CopyBaseline(const std::vector<std::vector<Vector3>>& shape) : a(shape), b(shape) {}
+    template <class First, class Second>
+    Clock::duration Run(First&& x, Second&& y) {
         const auto t0 = Clock::now();
-        std::copy(x.begin(), x.end(), a.begin());
-        std::copy(y.begin(), y.end(), b.begin());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const std::vector<Vector3>& from = x(i);
+            const std::vector<Vector3>& other = y(i);
+            std::copy(from.begin(), from.end(), a[i].begin());
+            std::copy(other.begin(), other.end(), b[i].begin());
+        }
         benchmark::ClobberMemory();
         return Clock::now() - t0;
     }
 };
 
 // What the desktop renderer reads of a mesh it uploads, besides the vertices.
-void Draw(const engine::Mesh& mesh) { benchmark::DoNotOptimize(mesh.normals().data()); }
+void Draw(const std::vector<engine::Mesh*>& panels) {
+    for (const engine::Mesh* mesh : panels) benchmark::DoNotOptimize(mesh->normals().data());
+}
 
 void DeformSteps(benchmark::State& state, bool draw) {
     BenchCar car(static_cast<int>(state.range(0)));
     game::VehicleDamage& d = *car.damage;
-    CopyBaseline copy(car.undented.size());
-    // The target alternates between the dented and the undented body, so the gap never
+    CopyBaseline copy(car.undented);
+    // The targets alternate between the dented and the undented body, so the gap never
     // closes; one step outside the timing warms every buffer.
-    std::vector<Vector3> otherTarget = car.undented;
+    std::vector<std::vector<Vector3>> otherTargets = car.undented;
     d.UpdateDamage();
-    if (draw) Draw(*car.body);
+    if (draw) Draw(car.panels);
     Clock::duration op{}, base{};
     std::uint64_t allocations = 0;
     for (auto _ : state) {
-        std::swap(d.damagedMeshData[0].meshVerts, otherTarget);
+        for (std::size_t i = 0; i < car.panels.size(); ++i) std::swap(d.damagedMeshData[i].meshVerts, otherTargets[i]);
         d.deformed = false;
         d.deformingNow = true;
         d.deformationTime = 0.0f;
         const auto allocsBefore = bench::AllocationCount();
         const auto t0 = Clock::now();
         d.UpdateDamage();
-        if (draw) Draw(*car.body);
+        if (draw) Draw(car.panels);
         benchmark::ClobberMemory();
         op += Clock::now() - t0;
         allocations += bench::AllocationCount() - allocsBefore;
-        base += copy.Run(car.body->vertices(), d.damagedMeshData[0].meshVerts);
+        base += copy.Run([&](std::size_t i) -> const std::vector<Vector3>& { return car.panels[i]->vertices(); },
+                         [&](std::size_t i) -> const std::vector<Vector3>& { return d.damagedMeshData[i].meshVerts; });
     }
-    Report(state, Seconds(op), Seconds(base), allocations, car.undented.size());
+    Report(state, Seconds(op), Seconds(base), allocations, car.vertexCount);
 }
 
 void BM_DeformStep(benchmark::State& state) { DeformSteps(state, false); }
@@ -178,7 +197,7 @@ BENCHMARK(BM_DeformStepAndDraw)->ArgName("vertices")->Arg(2000)->Arg(20000)->Arg
 void BM_DamageValue(benchmark::State& state) {
     BenchCar car(static_cast<int>(state.range(0)));
     game::VehicleDamage& d = *car.damage;
-    CopyBaseline copy(car.undented.size());
+    CopyBaseline copy(car.undented);
     benchmark::DoNotOptimize(d.GetDamageValue());
     Clock::duration op{}, base{};
     std::uint64_t allocations = 0;
@@ -189,9 +208,10 @@ void BM_DamageValue(benchmark::State& state) {
         benchmark::DoNotOptimize(value);
         op += Clock::now() - t0;
         allocations += bench::AllocationCount() - allocsBefore;
-        base += copy.Run(d.originalMeshData[0].meshVerts, d.damagedMeshData[0].meshVerts);
+        base += copy.Run([&](std::size_t i) -> const std::vector<Vector3>& { return d.originalMeshData[i].meshVerts; },
+                         [&](std::size_t i) -> const std::vector<Vector3>& { return d.damagedMeshData[i].meshVerts; });
     }
-    Report(state, Seconds(op), Seconds(base), allocations, car.undented.size());
+    Report(state, Seconds(op), Seconds(base), allocations, car.vertexCount);
 }
 BENCHMARK(BM_DamageValue)->ArgName("vertices")->Arg(2000)->Arg(20000)->Arg(200000);
 
