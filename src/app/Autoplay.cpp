@@ -59,9 +59,9 @@ constexpr int kFinishFrames = 60 * 20;
 // Game seconds without a new farthest point before a car counts as stuck.
 constexpr float kStallSeconds = 20.0f;
 constexpr float kProgressMetres = 1.0f;
-// The first try of every third level from level 8 on (where levels have three or four
+// The first try of every second level from level 8 on (where levels have three or four
 // obstacles) is played carelessly.
-constexpr int kCarelessEvery = 3;
+constexpr int kCarelessEvery = 2;
 constexpr int kFirstCareless = 8;
 // Frames more that each retry of a level waits before tapping play, and the most a first try
 // waits beyond the settling frames.

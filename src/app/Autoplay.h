@@ -3,7 +3,7 @@
 // starts it (through the main menu when one is shown, placing the car at the level's car
 // start when nothing else does) and drives: careful, it lets go of the pointer before an
 // obstacle that would meet the car and drives on when the way is clear; careless (the first
-// try of every third level from level 8 on), it holds through everything. At the end it sells
+// try of every second level from level 8 on), it holds through everything. At the end it sells
 // the car or collects it into the car park and goes on to the next level; a failed level is
 // retried through the fail screen's retry button, carefully, and a stuck one is reloaded.
 // It stops after N finished levels or at a frame limit and prints a summary.
