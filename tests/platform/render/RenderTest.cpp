@@ -359,16 +359,22 @@ TEST_F(MeshFilterTest, OneShotSoundsAreQueuedForTheHostOrDropped) {
     AudioQueue::SetEnabled(true);
 }
 
-TEST_F(MeshFilterTest, TheFollowRigKeepsItsOffsetInTheTargetsYawFrame) {
-    GameObject& car = GameObject::Create("Car");
-    car.transform().SetPosition({10, 0, 5});
-    car.transform().SetRotation(Quaternion::Euler(10, 90, 0));  // facing +x, nose a little down
-    GameObject& cam = GameObject::Create("Camera");
+// A rig that moves `cam` after `car`, looking at it from 3 m above and 7 m behind.
+FollowCameraRig& FollowRig(GameObject& car, GameObject& cam) {
     auto& rig = GameObject::Create("Rig").AddComponent<FollowCameraRig>();
     rig.cameraTransform = &cam.transform();
     rig.SetFollow(&car.transform());
     rig.SetLookAt(&car.transform());
     rig.SetFollowOffset({0, 3, -7});
+    return rig;
+}
+
+TEST_F(MeshFilterTest, TheFollowRigKeepsItsOffsetInTheTargetsYawFrame) {
+    GameObject& car = GameObject::Create("Car");
+    car.transform().SetPosition({10, 0, 5});
+    car.transform().SetRotation(Quaternion::Euler(10, 90, 0));  // facing +x, nose a little down
+    GameObject& cam = GameObject::Create("Camera");
+    FollowRig(car, cam);
     Frames(1);
     // Snapped behind the car (its -x side), pitch ignored.
     EXPECT_NEAR(cam.transform().position().x, 3.0f, 1e-3f);
@@ -399,11 +405,7 @@ bool SweepToWall(Vector3 from, Vector3 to, float radius, std::int32_t layers, fl
 TEST_F(MeshFilterTest, TheFollowRigStopsShortOfSolidGeometryAndEasesBackOut) {
     GameObject& car = GameObject::Create("Car");
     GameObject& cam = GameObject::Create("Camera");
-    auto& rig = GameObject::Create("Rig").AddComponent<FollowCameraRig>();
-    rig.cameraTransform = &cam.transform();
-    rig.SetFollow(&car.transform());
-    rig.SetLookAt(&car.transform());
-    rig.SetFollowOffset({0, 3, -7});
+    FollowCameraRig& rig = FollowRig(car, cam);
     rig.obstacleRadius = 0.5f;
     FollowCameraRig::UseSweep(&SweepToWall);
     wallStands = true;
