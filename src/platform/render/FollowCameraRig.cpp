@@ -8,7 +8,7 @@
 namespace engine {
 
 namespace {
-FollowCameraRig::SphereSweep sweep_ = nullptr;
+FollowCameraRig::SphereSweep gSweep = nullptr;
 
 // The share of the gap closed in dt with a damping time (exponential, frame-rate independent).
 float Blend(float dt, float damping) { return damping <= 0.0f ? 1.0f : 1.0f - std::exp(-dt / damping); }
@@ -34,7 +34,7 @@ void FollowCameraRig::Fields(FieldVisitor& v) {
     Field(v, "obstacleRadius", obstacleRadius);
 }
 
-void FollowCameraRig::UseSweep(SphereSweep sweep) { sweep_ = sweep; }
+void FollowCameraRig::UseSweep(SphereSweep sweep) { gSweep = sweep; }
 
 void FollowCameraRig::Update() { Advance(Time::deltaTime()); }
 
@@ -66,10 +66,10 @@ void FollowCameraRig::Advance(float dt) {
         Vector3 pos = snap ? desired : Vector3::LerpUnclamped(cam.position(), desired, Blend(dt, positionDamping));
         // Kept out of solid geometry: swept from the point it looks at, the camera stops short
         // of the first obstacle. The next frame eases out from there, so it slides back.
-        if (obstacleLayers != 0 && sweep_) {
+        if (obstacleLayers != 0 && gSweep) {
             const Vector3 from = target->position() + lookAtOffset;
             float clear = 0.0f;
-            if (sweep_(from, pos, obstacleRadius, obstacleLayers, clear))
+            if (gSweep(from, pos, obstacleRadius, obstacleLayers, clear))
                 pos = from + (pos - from).Normalized() * clear;
         }
         cam.SetPosition(pos);
