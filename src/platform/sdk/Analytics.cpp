@@ -1,6 +1,7 @@
 #include "platform/sdk/Analytics.h"
 
 #include "platform/json/FloatText.h"
+#include "platform/sdk/LatestRecords.h"
 #include "platform/sdk/Sdk.h"
 #include "platform/time/Time.h"
 
@@ -31,7 +32,7 @@ void AppAnalytics::LogEvent(const std::string& name, std::vector<AnalyticsParame
     std::string detail = name;
     for (const auto& p : parameters) detail += " " + p.name + "=" + Text(p);
     Sdk::Journal().Add("app-analytics", JournalKind::Call, "LogEvent", detail);
-    S().events.push_back({Time::frameCount(), name, std::move(parameters)});
+    AddKeepingLatest(S().events, LoggedEvent{Time::frameCount(), name, std::move(parameters)});
 }
 
 const std::vector<LoggedEvent>& AppAnalytics::Events() { return S().events; }

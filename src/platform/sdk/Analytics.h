@@ -28,7 +28,7 @@ struct LoggedEvent {
 class AppAnalytics {
 public:
     static void LogEvent(const std::string& name, std::vector<AnalyticsParameter> parameters = {});
-    static const std::vector<LoggedEvent>& Events();
+    static const std::vector<LoggedEvent>& Events();  // the latest ones (LatestRecords.h)
     static void Reset();
 };
 

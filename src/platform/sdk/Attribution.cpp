@@ -1,6 +1,7 @@
 #include "platform/sdk/Attribution.h"
 
 #include "platform/json/FloatText.h"
+#include "platform/sdk/LatestRecords.h"
 #include "platform/sdk/Sdk.h"
 
 namespace engine {
@@ -64,7 +65,7 @@ void Attribution::TrackAdRevenue(const AdRevenueReport& report) {
                          " impressions=" +
                          (report.adImpressionsCount ? std::to_string(*report.adImpressionsCount) : std::string("(none)"));
     Sdk::Journal().Add(kSdk, JournalKind::Call, "TrackAdRevenue", detail);
-    S().reports.push_back(report);
+    AddKeepingLatest(S().reports, report);
 }
 
 const std::vector<AdRevenueReport>& Attribution::AdRevenueReports() { return S().reports; }

@@ -65,7 +65,7 @@ public:
     static const std::optional<AttributionConfig>& StartedConfig();
 
     static void TrackAdRevenue(const AdRevenueReport& report);
-    static const std::vector<AdRevenueReport>& AdRevenueReports();
+    static const std::vector<AdRevenueReport>& AdRevenueReports();  // the latest ones (LatestRecords.h)
 
     // Tests and settings: the attribution changes; once started, the callback hears it in
     // the next frame.

@@ -1,6 +1,7 @@
 #include "platform/sdk/NativeEventStream.h"
 
 #include "platform/log/Log.h"
+#include "platform/sdk/LatestRecords.h"
 #include "platform/sdk/NativeBridge.h"
 #include "platform/time/Time.h"
 
@@ -18,7 +19,7 @@ void Publish(const NativeArgs& args) {
         throw NativeCallException("publish takes an event name and the event data");
     const std::string& name = *args[0];
     Log::Message("Quilo Analytics Event: " + name + "-" + args[1].value_or(""));
-    Events().push_back({Time::frameCount(), name, args[1]});
+    AddKeepingLatest(Events(), PublishedEvent{Time::frameCount(), name, args[1]});
 }
 
 }  // namespace

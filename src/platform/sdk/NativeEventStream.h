@@ -1,6 +1,6 @@
 // Stand-in of the publisher's native event-stream class: its one static method "publish"
 // takes (event name, event data), writes "Quilo Analytics Event: <name>-<data>" to the log
-// and keeps the pair for tests.
+// and keeps the pair for tests (the latest ones: see LatestRecords.h).
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "platform/exceptions/Exceptions.h"
+#include "platform/sdk/LatestRecords.h"
 #include "platform/time/Time.h"
 
 namespace engine {
@@ -22,11 +23,7 @@ SdkJournal::SdkJournal() = default;
 SdkJournal::~SdkJournal() = default;
 
 void SdkJournal::Add(std::string_view sdk, JournalKind kind, std::string_view name, std::string detail) {
-    // Past twice the kept count, the older half goes: the vector keeps its order and its
-    // storage, and each entry is moved at most once per drop.
-    if (entries_.size() >= 2 * kKept)
-        entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(entries_.size() - kKept));
-    entries_.push_back({Time::frameCount(), std::string(sdk), kind, std::string(name), std::move(detail)});
+    AddKeepingLatest(entries_, JournalEntry{Time::frameCount(), std::string(sdk), kind, std::string(name), std::move(detail)});
     if (stream_) stream_->out << entries_.back().Line() << '\n';
 }
 

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+
+#include "platform/sdk/LatestRecords.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +30,7 @@ struct JournalEntry {
 
 class SdkJournal {
 public:
-    static constexpr std::size_t kKept = 1024;
+    static constexpr std::size_t kKept = kRecordsKept;
 
     SdkJournal();
     ~SdkJournal();

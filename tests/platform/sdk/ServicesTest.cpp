@@ -1,9 +1,13 @@
 // The remote-configuration, attribution, analytics and native event-stream stand-ins.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/Attribution.h"
 #include "platform/sdk/NativeBridge.h"
+#include "platform/sdk/LatestRecords.h"
 #include "platform/sdk/NativeEventStream.h"
 #include "platform/sdk/RemoteConfigClient.h"
 #include "platform/time/Time.h"
@@ -139,6 +143,35 @@ TEST_F(ServicesTest, TheStandInEventStreamLogsAndKeepsWhatIsPublished) {
     ASSERT_EQ(NativeEventStream::Published().size(), 2u);
     EXPECT_EQ(NativeEventStream::Published()[0].data, R"({"levelID":"01"})");
     EXPECT_FALSE(NativeEventStream::Published()[1].data.has_value());
+}
+
+// A run of any length: what each stand-in keeps for tests is its latest records only, in order.
+TEST_F(ServicesTest, TheStandInsRecordsKeepTheLatestEntriesOnly) {
+    Sdk::Install(SdkSettings{});
+    NativeClass stream(NativeEventStream::kClassName);
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> add;
+        std::function<std::size_t()> size;
+        std::function<std::string()> last;
+    };
+    const Case cases[] = {
+        {"analytics events", [](const std::string& n) { AppAnalytics::LogEvent(n); },
+         [] { return AppAnalytics::Events().size(); }, [] { return AppAnalytics::Events().back().name; }},
+        {"revenue reports", [](const std::string& n) { Attribution::TrackAdRevenue(AdRevenueReport(n)); },
+         [] { return Attribution::AdRevenueReports().size(); },
+         [] { return Attribution::AdRevenueReports().back().source; }},
+        {"published events", [&stream](const std::string& n) { stream.CallStatic("publish", {n, std::nullopt}); },
+         [] { return NativeEventStream::Published().size(); }, [] { return NativeEventStream::Published().back().name; }},
+    };
+    const std::size_t added = 3 * kRecordsKept;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (std::size_t i = 0; i < added; ++i) c.add("entry-" + std::to_string(i));
+        EXPECT_GE(c.size(), kRecordsKept);
+        EXPECT_LT(c.size(), 2 * kRecordsKept);
+        EXPECT_EQ(c.last(), "entry-" + std::to_string(added - 1));
+    }
 }
 
 TEST_F(ServicesTest, NativeCallsFailWhenTheClassOrMethodCannotBeReached) {
