@@ -13,8 +13,9 @@
 // The bot and this watcher read the hit and checkpoint records by reference, so the harness
 // adds no allocation to the frames it measures.
 // For each kind: frames, p50, p99 and worst frame time, allocations per frame (mean, worst).
-// BM_Memory plays many levels and reports the resident memory at a quarter of them and at the
-// end (target: flat).
+// BM_Memory plays many levels and reports the resident memory and the heap in use (what the
+// allocator has handed out and not been given back) at a quarter of them and at the end
+// (target: flat); resident memory can also grow by the allocator's own fragmentation.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -124,6 +126,11 @@ private:
     std::int64_t lastFrame_ = -1;
 };
 
+long HeapKilobytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+}
+
 long ResidentKilobytes() {
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
@@ -134,6 +141,7 @@ long ResidentKilobytes() {
 struct Play {
     std::array<std::vector<Frame>, kKinds> frames;
     std::vector<long> residentAtLevel;  // after each finished level
+    std::vector<long> heapAtLevel;      // the same moments
     app::AutoplaySummary summary;
 };
 
@@ -158,6 +166,7 @@ Play PlayLevels(int levels, bool recordFrames) {
     if (recordFrames)
         for (auto& list : play.frames) list.reserve(static_cast<std::size_t>(levels) * 3000);
     play.residentAtLevel.reserve(static_cast<std::size_t>(levels) + 1);
+    play.heapAtLevel.reserve(static_cast<std::size_t>(levels) + 1);
     Watcher watcher;
     watcher.Listen(true);
 
@@ -200,7 +209,10 @@ Play PlayLevels(int levels, bool recordFrames) {
         else if (watcher.driving) kind = kDriving;
         if (recordFrames) play.frames[kind].push_back({ms, allocations});
         if (static_cast<int>(play.residentAtLevel.size()) < watcher.levelsFinished)
+        {
             play.residentAtLevel.push_back(ResidentKilobytes());
+            play.heapAtLevel.push_back(HeapKilobytes());
+        }
     };
     // The bot's own actions (a tap on the menu, a sale) happen before its frame, as a player's
     // tap would be handled in the frame: they are timed with the frame. Its thinking (where
@@ -260,12 +272,17 @@ void BM_Memory(benchmark::State& state) {
     Play play;
     for (auto _ : state) play = PlayLevels(static_cast<int>(state.range(0)), false);
     const auto& rss = play.residentAtLevel;
-    if (rss.size() < 4) return;
+    const auto& heap = play.heapAtLevel;
+    if (rss.size() < 4 || heap.size() != rss.size()) return;
     const std::size_t quarter = rss.size() / 4;
+    const double levelsAfter = static_cast<double>(rss.size() - quarter);
     state.counters["rss_kb_at_quarter"] = static_cast<double>(rss[quarter - 1]);
     state.counters["rss_kb_at_end"] = static_cast<double>(rss.back());
-    state.counters["growth_kb_per_level"] =
-        static_cast<double>(rss.back() - rss[quarter - 1]) / static_cast<double>(rss.size() - quarter);
+    state.counters["growth_kb_per_level"] = static_cast<double>(rss.back() - rss[quarter - 1]) / levelsAfter;
+    state.counters["heap_kb_at_quarter"] = static_cast<double>(heap[quarter - 1]);
+    state.counters["heap_kb_at_half"] = static_cast<double>(heap[2 * quarter - 1]);
+    state.counters["heap_kb_at_end"] = static_cast<double>(heap.back());
+    state.counters["heap_growth_kb_per_level"] = static_cast<double>(heap.back() - heap[quarter - 1]) / levelsAfter;
 }
 BENCHMARK(BM_Memory)->ArgName("levels")->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
 
