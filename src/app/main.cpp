@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     app.add_option("--assets", o.assetsDirs,
                    "Folder of the editor data; repeat to add folders (a later build list replaces)")
         ->check(CLI::ExistingDirectory);
-    app.add_option("--seed", o.seed, "Seed of the global random generator");
+    app.add_option("--seed", o.seed, "Seed of the global random generator (and of the autoplay bot's timing)");
     app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG (desktop, with --frames)");
     app.add_flag("--demo", o.demo, "Play the engine's demo scene (a road, boxes and a car) instead of the game");
     app.add_option("--width", o.width, "Window width")->check(CLI::PositiveNumber);
