@@ -208,8 +208,7 @@ Play PlayLevels(int levels, bool recordFrames) {
         else if (watcher.driving && sdk.Changed()) kind = kSdk;
         else if (watcher.driving) kind = kDriving;
         if (recordFrames) play.frames[kind].push_back({ms, allocations});
-        if (static_cast<int>(play.residentAtLevel.size()) < watcher.levelsFinished)
-        {
+        if (static_cast<int>(play.residentAtLevel.size()) < watcher.levelsFinished) {
             play.residentAtLevel.push_back(ResidentKilobytes());
             play.heapAtLevel.push_back(HeapKilobytes());
         }

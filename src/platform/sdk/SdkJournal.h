@@ -8,11 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-
-#include "platform/sdk/LatestRecords.h"
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/sdk/LatestRecords.h"
 
 namespace engine {
 
