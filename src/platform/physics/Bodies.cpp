@@ -1,0 +1,355 @@
+// Rigid bodies in the physics world: each one's compound of its colliders' shapes, its mass and
+// settings, the pose and pushes its object gave it before the step, and the simulated pose
+// written back after it.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/object/GameObject.h"
+#include "platform/physics/PhysicsWorldState.h"
+
+namespace engine::physics_detail {
+
+namespace {
+
+// A kinematic body that moves farther than this in one step jumps there instead of sweeping
+// (placing a parked car must not fling what stands near its old spot).
+constexpr float kKinematicJump = 1.0f;
+
+btTransform ChildTransform(const Rigidbody& b, const Collider& c) {
+    const Transform& bt = b.transform();
+    Vector3 cp;
+    Quaternion cr;
+    ColliderPose(c, cp, cr);
+    Quaternion inv = Quaternion::Inverse(bt.rotation());
+    Vector3 rel = inv * (cp - bt.position()) - Access::Of(b).appliedCom;
+    return btTransform(ToBt((inv * cr).Normalized()), ToBt(rel));
+}
+
+float DampingFor(float drag, float dt) {
+    // Our drag scales velocity by 1 / (1 + drag dt) per step; Bullet's damping d by (1 - d)^dt.
+    if (drag <= 0.0f || dt <= 0.0f) return 0.0f;
+    float perStep = 1.0f / (1.0f + drag * dt);
+    return std::clamp(1.0f - std::pow(perStep, 1.0f / dt), 0.0f, 1.0f);
+}
+
+void ApplySettings(Rigidbody& b, BodyState& st, float dt) {
+    btRigidBody& r = *st.body;
+    bool kinematic = b.isKinematic;
+    if (!kinematic && b.mass != st.appliedMass) {
+        float m = std::fmax(b.mass, 1e-4f);
+        btVector3 inertia(0, 0, 0);
+        if (st.compound->getNumChildShapes() > 0) st.compound->calculateLocalInertia(m, inertia);
+        if (!(inertia.x() > 0) || !(inertia.y() > 0) || !(inertia.z() > 0)) {
+            float i = 0.4f * m * 0.25f;  // a solid ball of radius 0.5
+            inertia.setValue(i, i, i);
+        }
+        r.setMassProps(m, inertia);
+        r.updateInertiaTensor();
+        st.appliedMass = b.mass;
+    }
+    r.setGravity(kinematic || !b.useGravity ? btVector3(0, 0, 0) : ToBt(W().gravity));
+    r.setDamping(DampingFor(b.drag, dt), DampingFor(b.angularDrag, dt));
+    int c = b.constraints;
+    r.setLinearFactor(btVector3((c & RigidbodyConstraints::FreezePositionX) ? 0 : 1,
+                                (c & RigidbodyConstraints::FreezePositionY) ? 0 : 1,
+                                (c & RigidbodyConstraints::FreezePositionZ) ? 0 : 1));
+    r.setAngularFactor(btVector3((c & RigidbodyConstraints::FreezeRotationX) ? 0 : 1,
+                                 (c & RigidbodyConstraints::FreezeRotationY) ? 0 : 1,
+                                 (c & RigidbodyConstraints::FreezeRotationZ) ? 0 : 1));
+    st.tag.layer = b.gameObject().layer();
+}
+
+void Rebuild(Rigidbody& b, BodyState& st, float dt) {
+    RemoveBodyFromWorld(st);
+    st.appliedCom = b.centerOfMass;
+    btRigidBody& r = *st.body;
+    std::sort(st.parts.begin(), st.parts.end(),
+              [](const Collider* x, const Collider* y) { return Access::Of(*x).order < Access::Of(*y).order; });
+    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(st.parts.size()));
+    st.children.clear();
+    float friction = 0.0f, bounciness = 0.0f;
+    for (Collider* p : st.parts) {
+        ColliderState& ps = Access::Of(*p);
+        if (!ps.shape) continue;
+        compound->addChildShape(ChildTransform(b, *p), ps.shape.get());
+        st.children.push_back(p);
+        friction += p->friction;
+        bounciness += p->bounciness;
+    }
+    if (!st.children.empty()) {
+        friction /= static_cast<float>(st.children.size());
+        bounciness /= static_cast<float>(st.children.size());
+    } else {
+        friction = 0.6f;
+    }
+    r.setCollisionShape(compound.get());
+    st.compound = std::move(compound);
+    r.setFriction(friction);
+    r.setRestitution(bounciness);
+
+    bool kinematic = b.isKinematic;
+    st.appliedMass = -1.0f;  // the shape changed: mass and inertia again
+    if (kinematic) r.setMassProps(0.0f, btVector3(0, 0, 0));
+    ApplySettings(b, st, dt);
+    int flags = r.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    r.setCollisionFlags(flags);
+    r.setFlags(r.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    st.kinematicInWorld = kinematic;
+    st.tag.dynamic = !kinematic;
+
+    btTransform t = BodyTransform(b, b.transform().position(), b.transform().rotation());
+    r.setWorldTransform(t);
+    r.setInterpolationWorldTransform(t);
+    r.setSleepingThresholds(0.05f, 0.05f);
+    W().world.addRigidBody(&r, -1, -1);
+    if (kinematic) r.forceActivationState(DISABLE_DEACTIVATION);
+    else {
+        if (r.getActivationState() == DISABLE_DEACTIVATION || r.getActivationState() == ISLAND_SLEEPING)
+            r.forceActivationState(ACTIVE_TAG);
+        r.activate(true);
+    }
+    st.inWorld = true;
+    st.dirty = false;
+}
+
+void UpdateChildTransforms(Rigidbody& b, BodyState& st) {
+    bool changed = false;
+    for (int i = 0; i < static_cast<int>(st.children.size()); ++i) {
+        btTransform want = ChildTransform(b, *st.children[static_cast<std::size_t>(i)]);
+        const btTransform& have = st.compound->getChildTransform(i);
+        if ((want.getOrigin() - have.getOrigin()).length2() > 1e-12f ||
+            std::fabs(want.getRotation().dot(have.getRotation())) < 1.0f - 1e-7f) {
+            st.compound->updateChildTransform(i, want, false);
+            changed = true;
+        }
+    }
+    if (changed) {
+        st.compound->recalculateLocalAabb();
+        st.body->activate(true);
+    }
+}
+
+void Teleport(btRigidBody& r, const btTransform& t) {
+    r.setWorldTransform(t);
+    r.setInterpolationWorldTransform(t);
+    r.activate(true);
+}
+
+void SyncBodyPose(Rigidbody& b, BodyState& st, float dt) {
+    btRigidBody& r = *st.body;
+    const Transform& t = b.transform();
+    Vector3 objPos = t.position();
+    Quaternion objRot = t.rotation();
+    if (b.isKinematic) {
+        st.movedKinematic = st.hasMovePosition || st.hasMoveRotation;
+        Vector3 p = st.hasMovePosition ? st.movePosition : objPos;
+        Quaternion q = st.hasMoveRotation ? st.moveRotation : objRot;
+        btTransform target = BodyTransform(b, p, q);
+        btVector3 delta = target.getOrigin() - r.getWorldTransform().getOrigin();
+        r.setWorldTransform(target);
+        if (delta.length() > kKinematicJump) {
+            r.setInterpolationWorldTransform(target);
+            st.stepStartVelocity = Vector3::zero();
+        } else {
+            st.stepStartVelocity = dt > 0 ? FromBt(delta) / dt : Vector3::zero();
+        }
+    } else {
+        if (st.hasMovePosition || st.hasMoveRotation) {
+            Vector3 p = st.hasMovePosition ? st.movePosition : objPos;
+            Quaternion q = st.hasMoveRotation ? st.moveRotation : objRot;
+            Teleport(r, BodyTransform(b, p, q));
+        } else if (!st.written || !SamePose(objPos, objRot, st.writtenPos, st.writtenRot)) {
+            Teleport(r, BodyTransform(b, objPos, objRot));
+        }
+        bool pushed = st.linearImpulse != Vector3::zero() || st.angularImpulse != Vector3::zero() ||
+                      st.linearDv != Vector3::zero() || st.angularDv != Vector3::zero();
+        if (pushed) {
+            btVector3 dv = ToBt(st.linearImpulse) * r.getInvMass() + ToBt(st.linearDv);
+            btVector3 dw = r.getInvInertiaTensorWorld() * ToBt(st.angularImpulse) + ToBt(st.angularDv);
+            r.setLinearVelocity(r.getLinearVelocity() + dv * r.getLinearFactor());
+            r.setAngularVelocity(r.getAngularVelocity() + dw * r.getAngularFactor());
+            r.activate(true);
+        }
+        btVector3 w = r.getAngularVelocity();
+        float limit = std::fmax(b.maxAngularVelocity, 0.0f);
+        if (w.length() > limit) r.setAngularVelocity(w.length() > 0 ? w * (limit / w.length()) : w);
+        st.stepStartVelocity = FromBt(r.getLinearVelocity());
+    }
+    st.linearImpulse = st.angularImpulse = st.linearDv = st.angularDv = Vector3::zero();
+    st.hasMovePosition = st.hasMoveRotation = false;
+}
+
+}  // namespace
+
+Rigidbody* FindOwnerBody(const Collider& c) {
+    for (const GameObject* g = &c.gameObject(); g; g = g->parent())
+        for (auto& comp : g->components())
+            if (auto* rb = As<Rigidbody>(*comp); rb && Access::Of(*rb).registered) return rb;
+    return nullptr;
+}
+
+void RemoveBodyFromWorld(BodyState& st) {
+    if (!st.inWorld) return;
+    W().world.removeRigidBody(st.body.get());
+    st.inWorld = false;
+}
+
+void MarkDirty(Rigidbody& b) {
+    BodyState& st = Access::Of(b);
+    st.dirty = true;
+    // Out of the world until rebuilt, so Bullet never reads a compound whose parts changed.
+    RemoveBodyFromWorld(st);
+}
+
+void WakeBodiesNear(const btCollisionObject& moved) {
+    btVector3 lo, hi;
+    moved.getCollisionShape()->getAabb(moved.getWorldTransform(), lo, hi);
+    for (Rigidbody* b : W().bodies) {
+        BodyState& st = Access::Of(*b);
+        if (!st.inWorld || b->isKinematic) continue;
+        btVector3 blo, bhi;
+        st.body->getAabb(blo, bhi);
+        if (blo.x() <= hi.x() && bhi.x() >= lo.x() && blo.y() <= hi.y() && bhi.y() >= lo.y() && blo.z() <= hi.z() &&
+            bhi.z() >= lo.z())
+            st.body->activate(true);
+    }
+}
+
+void SyncBodies(float dt) {
+    WorldState& w = W();
+    for (Rigidbody* b : w.bodies) {
+        BodyState& st = Access::Of(*b);
+        if (b->isKinematic != st.kinematicInWorld || !(b->centerOfMass == st.appliedCom)) st.dirty = true;
+        bool layerChanged = b->gameObject().layer() != st.tag.layer;
+        if (st.dirty) {
+            Rebuild(*b, st, dt);
+        } else {
+            UpdateChildTransforms(*b, st);
+            ApplySettings(*b, st, dt);
+            if (layerChanged) {
+                // Pairs are filtered when they form: re-enter the world to be filtered anew.
+                w.world.removeRigidBody(st.body.get());
+                w.world.addRigidBody(st.body.get(), -1, -1);
+                if (b->isKinematic) st.body->forceActivationState(DISABLE_DEACTIVATION);
+                else st.body->activate(true);
+            }
+        }
+        SyncBodyPose(*b, st, dt);
+    }
+}
+
+void WriteBack() {
+    WorldState& w = W();
+    w.writeOrder.clear();
+    for (std::size_t i = 0; i < w.bodies.size(); ++i) {
+        int depth = 0;
+        for (const GameObject* g = w.bodies[i]->gameObject().parent(); g; g = g->parent()) ++depth;
+        w.writeOrder.push_back({depth, i, w.bodies[i]});
+    }
+    // Parents before children, so a child's world pose is written under its parent's new one.
+    // Sorted in place: the index makes the order stable without a buffer.
+    std::sort(w.writeOrder.begin(), w.writeOrder.end(), [](const WorldState::Write& x, const WorldState::Write& y) {
+        return x.depth != y.depth ? x.depth < y.depth : x.index < y.index;
+    });
+    for (const WorldState::Write& write : w.writeOrder) {
+        Rigidbody* b = write.body;
+        BodyState& st = Access::Of(*b);
+        if (!st.inWorld) continue;
+        btRigidBody& r = *st.body;
+        if (b->isKinematic) {
+            // It followed its transform; only a physics move has a pose to hand back.
+            if (st.movedKinematic) {
+                Vector3 p;
+                Quaternion q;
+                ObjectPose(*b, r.getWorldTransform(), p, q);
+                b->transform().SetPositionAndRotation(p, q);
+                st.movedKinematic = false;
+            }
+            continue;
+        }
+        btVector3 wv = r.getAngularVelocity();
+        float limit = std::fmax(b->maxAngularVelocity, 0.0f);
+        if (wv.length() > limit && wv.length() > 0) r.setAngularVelocity(wv * (limit / wv.length()));
+        Vector3 p;
+        Quaternion q;
+        ObjectPose(*b, r.getWorldTransform(), p, q);
+        Transform& t = b->transform();
+        t.SetPositionAndRotation(p, q);
+        st.writtenPos = t.position();
+        st.writtenRot = t.rotation();
+        st.written = true;
+    }
+}
+
+BodyState::BodyState() {
+    // Room for a few colliders, taken with the body: a body first enabled in the middle of
+    // play (a shard of broken glass) attaches its colliders without allocating.
+    parts.reserve(4);
+    children.reserve(4);
+    compound = std::make_unique<btCompoundShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, compound.get(), btVector3(1, 1, 1));
+    body = std::make_unique<btRigidBody>(info);
+    body->setUserPointer(&tag);
+}
+
+btTransform BodyTransform(const Rigidbody& b, Vector3 position, Quaternion rotation) {
+    Quaternion q = rotation.Normalized();
+    return btTransform(ToBt(q), ToBt(position + q * Access::Of(b).appliedCom));
+}
+
+void ObjectPose(const Rigidbody& b, const btTransform& t, Vector3& position, Quaternion& rotation) {
+    rotation = FromBt(t.getRotation()).Normalized();
+    position = FromBt(t.getOrigin()) - rotation * Access::Of(b).appliedCom;
+}
+
+void RegisterBody(Rigidbody& b) {
+    BodyState& st = Access::Of(b);
+    if (st.registered) return;
+    st.registered = true;
+    st.dirty = true;
+    st.written = false;
+    st.tag.body = &b;
+    st.tag.collider = nullptr;
+    st.tag.layer = b.gameObject().layer();
+    st.appliedCom = b.centerOfMass;
+    btTransform t = BodyTransform(b, b.transform().position(), b.transform().rotation());
+    st.body->setWorldTransform(t);
+    st.body->setInterpolationWorldTransform(t);
+    W().bodies.push_back(&b);
+}
+
+void UnregisterBody(Rigidbody& b) {
+    BodyState& st = Access::Of(b);
+    if (!st.registered) return;
+    RemoveBodyFromWorld(st);
+    PurgePairs(st.body.get());
+    for (Collider* p : st.parts) Access::Of(*p).attached = nullptr;
+    st.parts.clear();
+    st.children.clear();
+    // Triggers that rode on this body are placed again at the next step.
+    for (Collider* c : W().colliders) {
+        ColliderState& cs = Access::Of(*c);
+        if (cs.owner == &b) {
+            cs.owner = nullptr;
+            if (cs.ownTag.body == &b) cs.ownTag.body = nullptr;
+            RemoveOwnFromWorld(cs);
+            if (cs.own) PurgePairs(cs.own.get());
+        }
+    }
+    st.registered = false;
+    std::erase(W().bodies, &b);
+}
+
+void TeleportBody(Rigidbody& b, Vector3 position, Quaternion rotation) {
+    BodyState& st = Access::Of(b);
+    Teleport(*st.body, BodyTransform(b, position, rotation));
+}
+
+int BodiesInWorld() {
+    int n = 0;
+    for (Rigidbody* b : W().bodies) n += Access::Of(*b).inWorld ? 1 : 0;
+    return n;
+}
+
+}  // namespace engine::physics_detail

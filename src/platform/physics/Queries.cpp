@@ -1,0 +1,119 @@
+// Scene queries: rays and sphere sweeps against the world as the last step left it.
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <cmath>
+
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorldState.h"
+
+namespace engine::physics_detail {
+
+namespace {
+
+// What a ray or a sweep may hit: colliders on the mask's layers, triggers only when asked,
+// never the colliders of the ignored body.
+struct QueryFilter {
+    std::int32_t mask = -1;
+    bool triggers = false;
+    const Rigidbody* ignore = nullptr;
+
+    bool Accepts(const btBroadphaseProxy* proxy) const {
+        const ObjectTag* t = TagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (!t) return false;
+        if (t->trigger && !triggers) return false;
+        if (ignore && t->body == ignore) return false;
+        return LayerMask::Contains(mask, t->layer);
+    }
+};
+
+// The hit of a ray or a sweep `length` long: the nearest object it met at `fraction` of the way,
+// and the child shape (a triangle of a mesh) it met there, or -1.
+void FillHit(RaycastHit& hit, const btCollisionObject* object, const btVector3& point, const btVector3& normal,
+             btScalar fraction, float length, int child) {
+    const ObjectTag* t = TagOf(object);
+    hit.point = FromBt(point);
+    hit.normal = FromBt(normal).Normalized();
+    hit.distance = fraction * length;
+    hit.collider = t ? ColliderAt(*t, t->collider ? -1 : child) : nullptr;
+    hit.rigidbody = t ? t->body : nullptr;
+}
+
+// Bullet's closest-hit callback of a ray (or a sweep) that asks the filter and notes the child
+// shape it hit.
+template <class Closest, class LocalResult>
+struct FilteredClosest final : Closest {
+    FilteredClosest(const btVector3& from, const btVector3& to, QueryFilter f) : Closest(from, to), filter(f) {}
+    QueryFilter filter;
+    int child = -1;
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Accepts(proxy); }
+    btScalar addSingleResult(LocalResult& r, bool normalInWorldSpace) override {
+        const btScalar f = Closest::addSingleResult(r, normalInWorldSpace);
+        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return f;
+    }
+};
+using RayCallback = FilteredClosest<btCollisionWorld::ClosestRayResultCallback, btCollisionWorld::LocalRayResult>;
+using SweepCallback =
+    FilteredClosest<btCollisionWorld::ClosestConvexResultCallback, btCollisionWorld::LocalConvexResult>;
+
+}  // namespace
+
+bool RaycastImpl(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, std::int32_t mask,
+                 bool hitTriggers, const Rigidbody* ignore) {
+    Vector3 dir = direction.Normalized();
+    if (dir == Vector3::zero() || !(maxDistance > 0.0f)) return false;
+    float length = std::isfinite(maxDistance) ? maxDistance : 1.0e6f;
+    btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
+    RayCallback cb(from, to, QueryFilter{mask, hitTriggers, ignore});
+    // The default ray-versus-convex cast is off by millimetres on large boxes, enough to make
+    // raycast suspensions jitter; the GJK cast is exact to the float.
+    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    W().world.rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    FillHit(hit, cb.m_collisionObject, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction, length,
+            cb.child);
+    return true;
+}
+
+bool SphereCastImpl(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
+                    std::int32_t mask, bool hitTriggers, const Rigidbody* ignore) {
+    Vector3 dir = direction.Normalized();
+    if (dir == Vector3::zero() || !(maxDistance > 0.0f) || !(radius > 0.0f) || !std::isfinite(radius)) return false;
+    float length = std::isfinite(maxDistance) ? maxDistance : 1.0e6f;
+    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
+    SweepCallback cb(from, to, QueryFilter{mask, hitTriggers, ignore});
+    btSphereShape sphere(radius);
+    btTransform start, end;
+    start.setIdentity();
+    end.setIdentity();
+    start.setOrigin(from);
+    end.setOrigin(to);
+    W().world.convexSweepTest(&sphere, start, end, cb);
+    if (!cb.hasHit()) return false;
+    FillHit(hit, cb.m_hitCollisionObject, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction, length,
+            cb.child);
+    return true;
+}
+
+}  // namespace engine::physics_detail
+
+namespace engine {
+
+using namespace physics_detail;
+
+bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, std::int32_t layerMask,
+                      bool hitTriggers, const Rigidbody* ignore) {
+    return RaycastImpl(origin, direction, hit, maxDistance, layerMask, hitTriggers, ignore);
+}
+
+bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, std::int32_t layerMask) {
+    RaycastHit hit;
+    return RaycastImpl(origin, direction, hit, maxDistance, layerMask, false, nullptr);
+}
+
+bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
+                        std::int32_t layerMask, bool hitTriggers, const Rigidbody* ignore) {
+    return SphereCastImpl(origin, radius, direction, hit, maxDistance, layerMask, hitTriggers, ignore);
+}
+
+}  // namespace engine
