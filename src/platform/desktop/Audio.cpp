@@ -21,11 +21,18 @@ bool Has(const std::string& text, const char* word) {
 }  // namespace
 
 Sound SoundForName(const std::string& name) {
-    if (Has(name, "glass")) return Sound::Glass;
-    for (const char* w : {"crash", "hit", "hammer", "impact"})
-        if (Has(name, w)) return Sound::Crash;
-    for (const char* w : {"coin", "gold", "money", "sell", "reward"})
-        if (Has(name, w)) return Sound::Coin;
+    // The obstacle kinds come before the plain crash words, which their clip names also hold.
+    struct Word {
+        const char* word;
+        Sound sound;
+    };
+    static constexpr Word kWords[] = {
+        {"glass", Sound::Glass}, {"hammer", Sound::Hammer}, {"bar", Sound::Bar},   {"roller", Sound::Roller},
+        {"crash", Sound::Crash}, {"hit", Sound::Crash},     {"impact", Sound::Crash}, {"coin", Sound::Coin},
+        {"gold", Sound::Coin},   {"money", Sound::Coin},    {"sell", Sound::Coin},  {"reward", Sound::Coin},
+    };
+    for (const Word& w : kWords)
+        if (Has(name, w.word)) return w.sound;
     return Sound::Click;
 }
 
@@ -41,7 +48,7 @@ Clip MakeClip(Sound sound, int rate) {
     };
     switch (sound) {
     case Sound::Crash: {
-        // A falling low tone under a burst of filtered noise: metal and a dull body.
+        // The car's body: a falling low tone under a burst of filtered noise, metal crumpling.
         const int n = static_cast<int>(r * 0.45f);
         float low = 0;
         for (int i = 0; i < n; ++i) {
@@ -51,6 +58,57 @@ Clip MakeClip(Sound sound, int rate) {
             const float body = std::sin(kTwoPi * pitch * t) * std::exp(-t * 9.0f);
             const float grit = low * 3.0f * std::exp(-t * 14.0f);
             clip.samples.push_back(std::clamp(body * 0.65f + grit * 0.45f, -1.0f, 1.0f));
+        }
+        break;
+    }
+    case Sound::Hammer: {
+        // A heavy head landing: a deep tone sagging in pitch, a dull knock on top, and a
+        // rumble of low noise under both.
+        const int n = static_cast<int>(r * 0.55f);
+        float low = 0, phase = 0;
+        for (int i = 0; i < n; ++i) {
+            const float t = static_cast<float>(i) / r;
+            phase += kTwoPi * (62.0f - 24.0f * std::min(t * 4.0f, 1.0f)) / r;
+            low += (next() - low) * 0.02f;
+            const float body = std::sin(phase) * std::exp(-t * 6.5f);
+            const float knock = std::sin(kTwoPi * 140.0f * t) * std::exp(-t * 45.0f);
+            const float rumble = low * 6.0f * std::exp(-t * 9.0f);
+            clip.samples.push_back(std::clamp(body * 0.7f + knock * 0.3f + rumble * 0.25f, -1.0f, 1.0f));
+        }
+        break;
+    }
+    case Sound::Bar: {
+        // A struck steel bar: the inharmonic modes of a free bar (1 : 2.76 : 5.40 : 8.93), the
+        // higher ones dying sooner, after a short scrape of the strike.
+        constexpr float kModes[] = {1.0f, 2.76f, 5.40f, 8.93f};
+        constexpr float kLevels[] = {0.3f, 0.25f, 0.15f, 0.1f};
+        constexpr float kDecays[] = {1.6f, 2.4f, 5.0f, 9.0f};
+        const int n = static_cast<int>(r * 0.9f);
+        for (int i = 0; i < n; ++i) {
+            const float t = static_cast<float>(i) / r;
+            float s = next() * std::exp(-t * 90.0f) * 0.2f;
+            for (int k = 0; k < 4; ++k)
+                s += std::sin(kTwoPi * 330.0f * kModes[k] * t) * std::exp(-t * kDecays[k]) * kLevels[k];
+            clip.samples.push_back(std::clamp(s, -1.0f, 1.0f));
+        }
+        break;
+    }
+    case Sound::Roller: {
+        // A heavy drum rolling over sheet metal: a low grinding rumble beaten by knocks about
+        // fifteen times a second, each a little louder or softer than the last.
+        const int n = static_cast<int>(r * 0.75f);
+        const int knockEvery = static_cast<int>(r / 15.0f);
+        float low = 0, grit = 0, knockLevel = 1.0f;
+        for (int i = 0; i < n; ++i) {
+            const float t = static_cast<float>(i) / r;
+            if (i % knockEvery == 0) knockLevel = 0.6f + 0.4f * std::fabs(next());
+            const float sinceKnock = static_cast<float>(i % knockEvery) / r;
+            low += (next() - low) * 0.03f;
+            grit += (next() - grit) * 0.3f;
+            const float knock = (grit * 1.6f + std::sin(kTwoPi * 95.0f * sinceKnock)) * std::exp(-sinceKnock * 60.0f);
+            const float envelope = std::min(t / 0.02f, 1.0f) * std::exp(-t * 2.5f);
+            const float s = (low * 5.0f * 0.45f + knock * knockLevel * 0.55f) * envelope;
+            clip.samples.push_back(std::clamp(s, -1.0f, 1.0f));
         }
         break;
     }
@@ -115,7 +173,7 @@ AudioOut::AudioOut() {
         return;
     }
     rate_ = have.freq;
-    for (Sound s : {Sound::Crash, Sound::Glass, Sound::Click, Sound::Coin}) clips_[s] = MakeClip(s, rate_);
+    for (Sound s : kAllSounds) clips_[s] = MakeClip(s, rate_);
     SDL_PauseAudioDevice(device_, 0);
 }
 

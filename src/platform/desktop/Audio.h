@@ -1,5 +1,6 @@
-// Sound out through SDL audio: a small mixer of one-shot clips made in code (a crash thud, a
-// click, a coin chime). Without a sound device the host runs silent.
+// Sound out through SDL audio: a small mixer of one-shot clips made in code (a crash for the
+// car's body and one for each kind of obstacle that hits it, glass, a click, a coin chime).
+// Without a sound device the host runs silent.
 #pragma once
 
 #include <cstdint>
@@ -14,13 +15,17 @@ struct Clip {
     std::vector<float> samples;
 };
 
-enum class Sound { Crash, Glass, Click, Coin };
+// Crash: the car's own body crumpling; Hammer: a heavy, low thud; Bar: a struck metal bar
+// ringing; Roller: a drum rolling over the body, a rattle of grinding knocks.
+enum class Sound { Crash, Hammer, Bar, Roller, Glass, Click, Coin };
+inline constexpr Sound kAllSounds[] = {Sound::Crash, Sound::Hammer, Sound::Bar,  Sound::Roller,
+                                       Sound::Glass, Sound::Click,  Sound::Coin};
 
 // The generated clips, at `rate` samples per second.
 Clip MakeClip(Sound sound, int rate);
-// The clip a sound name stands for: names with "glass" shatter; names with "crash", "hit",
-// "hammer" or "impact" thud,
-// "coin", "gold", "money", "sell" or "reward" chime, any other clicks.
+// The clip a sound name stands for, by the first word it holds (any case): "glass" shatters,
+// "hammer" thuds, "bar" clangs, "roller" rumbles; then "crash", "hit" or "impact" is the
+// body's crash; "coin", "gold", "money", "sell" or "reward" chimes; any other name clicks.
 Sound SoundForName(const std::string& name);
 
 class AudioOut {

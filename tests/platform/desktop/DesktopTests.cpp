@@ -100,6 +100,43 @@ TEST_F(DesktopFixture, DemoCarDrivesWhileTheMouseIsHeld) {
     }
 }
 
+// What a clip sounds like, in numbers a test can hold it to.
+struct ClipShape {
+    float seconds = 0;
+    float peak = 0;
+    float crossingsPerSecond = 0;  // how bright: a low thud crosses zero seldom
+    float lateLevel = 0;           // RMS over 0.4 to 0.5 s against the peak: how long it rings
+    int knocks = 0;                // times the 10 ms loudness jumps by half again
+};
+
+ClipShape ShapeOf(const engine::Clip& clip, int rate) {
+    ClipShape shape;
+    const auto& s = clip.samples;
+    shape.seconds = static_cast<float>(s.size()) / static_cast<float>(rate);
+    int crossings = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        shape.peak = std::max(shape.peak, std::fabs(s[i]));
+        if (i > 0 && (s[i - 1] < 0) != (s[i] < 0)) ++crossings;
+    }
+    shape.crossingsPerSecond = static_cast<float>(crossings) / shape.seconds;
+    auto rms = [&](std::size_t from, std::size_t to) {
+        double sum = 0;
+        to = std::min(to, s.size());
+        for (std::size_t i = from; i < to; ++i) sum += static_cast<double>(s[i]) * s[i];
+        return to > from ? static_cast<float>(std::sqrt(sum / static_cast<double>(to - from))) : 0.0f;
+    };
+    const auto r = static_cast<std::size_t>(rate);
+    shape.lateLevel = rms(r * 4 / 10, r / 2) / shape.peak;
+    const std::size_t window = r / 100;
+    float previous = rms(0, window);
+    for (std::size_t at = window; at + window <= s.size(); at += window) {
+        const float level = rms(at, at + window);
+        if (level > previous * 1.5f && level > shape.peak * 0.05f) ++shape.knocks;
+        previous = level;
+    }
+    return shape;
+}
+
 // The generated clips and the names that pick them; no display or sound device needed.
 TEST(DesktopSounds, NamesPickTheirClipAndEveryClipIsAudibleAndUnclipped) {
     struct Case {
@@ -107,24 +144,43 @@ TEST(DesktopSounds, NamesPickTheirClipAndEveryClipIsAudibleAndUnclipped) {
         engine::Sound sound;
     };
     const Case cases[] = {
-        {"crash", engine::Sound::Crash},       {"CarHit_02", engine::Sound::Crash},
-        {"hammer impact", engine::Sound::Crash}, {"coin", engine::Sound::Coin},
-        {"SellGold", engine::Sound::Coin},     {"reward", engine::Sound::Coin},
-        {"click", engine::Sound::Click},       {"", engine::Sound::Click},
-        {"button_tap", engine::Sound::Click},
-        {"crash_glass", engine::Sound::Glass},  {"crash_hammer", engine::Sound::Crash},
+        {"crash", engine::Sound::Crash},        {"CarHit_02", engine::Sound::Crash},
+        {"crash_car", engine::Sound::Crash},    {"hammer impact", engine::Sound::Hammer},
+        {"crash_hammer", engine::Sound::Hammer}, {"crash_bar", engine::Sound::Bar},
+        {"crash_roller", engine::Sound::Roller}, {"crash_glass", engine::Sound::Glass},
+        {"coin", engine::Sound::Coin},          {"SellGold", engine::Sound::Coin},
+        {"reward", engine::Sound::Coin},        {"click", engine::Sound::Click},
+        {"", engine::Sound::Click},             {"button_tap", engine::Sound::Click},
     };
     for (const Case& c : cases) EXPECT_EQ(engine::SoundForName(c.name), c.sound) << c.name;
 
-    for (engine::Sound sound : {engine::Sound::Crash, engine::Sound::Glass, engine::Sound::Click, engine::Sound::Coin}) {
-        const engine::Clip clip = engine::MakeClip(sound, 44100);
-        ASSERT_FALSE(clip.samples.empty());
-        float peak = 0;
-        for (float v : clip.samples) peak = std::max(peak, std::fabs(v));
-        EXPECT_GT(peak, 0.1f) << static_cast<int>(sound);
-        EXPECT_LE(peak, 1.0f) << static_cast<int>(sound);
-        EXPECT_LT(clip.samples.size(), 44100u) << "a one-shot is shorter than a second";
+    for (engine::Sound sound : engine::kAllSounds) {
+        const ClipShape shape = ShapeOf(engine::MakeClip(sound, 44100), 44100);
+        EXPECT_GT(shape.peak, 0.1f) << static_cast<int>(sound);
+        EXPECT_LE(shape.peak, 1.0f) << static_cast<int>(sound);
+        EXPECT_GT(shape.seconds, 0.0f) << static_cast<int>(sound);
+        EXPECT_LT(shape.seconds, 1.0f) << "a one-shot is shorter than a second";
     }
+}
+
+// Each kind of obstacle sounds like what it is: the hammer low and dull, the bar bright and
+// ringing on, the roller a rattle of knocks; none of them is the car's own crash.
+TEST(DesktopSounds, EachObstacleCrashHasASoundOfItsOwn) {
+    constexpr int kRate = 44100;
+    const ClipShape body = ShapeOf(engine::MakeClip(engine::Sound::Crash, kRate), kRate);
+    const ClipShape hammer = ShapeOf(engine::MakeClip(engine::Sound::Hammer, kRate), kRate);
+    const ClipShape bar = ShapeOf(engine::MakeClip(engine::Sound::Bar, kRate), kRate);
+    const ClipShape roller = ShapeOf(engine::MakeClip(engine::Sound::Roller, kRate), kRate);
+
+    EXPECT_LT(hammer.crossingsPerSecond, 250.0f) << "a heavy thud";
+    EXPECT_LT(hammer.knocks, 3);
+    EXPECT_GT(bar.crossingsPerSecond, 600.0f) << "a metallic clang";
+    EXPECT_GT(bar.lateLevel, 0.1f) << "the bar still rings half a second after the strike";
+    EXPECT_LT(hammer.lateLevel, bar.lateLevel * 0.5f);
+    EXPECT_GE(roller.knocks, 6) << "a rolling crunch knocks on and on";
+    EXPECT_LT(body.knocks, 3);
+    for (const ClipShape* kind : {&hammer, &bar, &roller})
+        EXPECT_NE(kind->crossingsPerSecond, body.crossingsPerSecond) << "not the car's own crash";
 }
 
 // A hidden window and a renderer drawing a scene of a camera and three shapes: two of them
