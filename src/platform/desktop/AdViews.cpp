@@ -7,6 +7,8 @@
 
 #include "platform/desktop/Font.h"
 #include "platform/desktop/UiPainter.h"
+#include "platform/render/Audio.h"
+#include "platform/ui/Button.h"
 
 namespace engine {
 
@@ -127,7 +129,10 @@ bool AdCardPointer::Take(bool down, Vector2 position, int width, int height) {
         armed_ = onButton;
     } else if (!down && down_) {
         const bool taken = captured_ || cardUp;
-        if (armed_ && onButton) AdMediation::CloseAd(true);
+        if (armed_ && onButton) {
+            AudioSource::PlayUiClip(kButtonClickClip);  // as every button of the game clicks
+            AdMediation::CloseAd(true);
+        }
         down_ = captured_ = armed_ = false;
         return taken;
     } else if (down && cardUp) {

@@ -38,7 +38,7 @@ void PaintAdViews(UiPainter& painter, const Font& font, int width, int height);
 // the card owns the pointer; a gesture that began on the card, or was under way when the card
 // came up, stays the card's until it lifts (so it neither drives the game under the card nor
 // lands in the game when the card goes). A press and a release both on the close button
-// close the ad, a rewarded one with its reward.
+// close the ad, a rewarded one with its reward, with a button's click.
 class AdCardPointer {
 public:
     // The pointer as the window sees it, in pixels of the `width` x `height` screen the card

@@ -12,16 +12,12 @@
 #include "platform/desktop/Screenshot.h"
 #include "platform/desktop/Textures.h"
 #include "platform/desktop/Window.h"
-#include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/object/World.h"
 #include "platform/render/Audio.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/StartupTrace.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/EventSystem.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UI.h"
 
@@ -33,30 +29,13 @@ constexpr float kScreenshotStep = 1.0f / 60.0f;
 // Distance (metres from the camera) at which a sound at a world point plays at half volume.
 constexpr float kHalfVolumeDistance = 25.0f;
 
-// The frame stages this host adds, and what they keep between frames.
+// The frame stage this host adds, and what it keeps between frames.
 struct HostStages {
     AudioOut* audio = nullptr;
-    Ref<Button> pressedButton;
-    bool pressedInteractable = false;
     std::vector<SoundRequest> sounds;
 
-    // Input stage, after the UI's own (which turns what the window fed into this frame's
-    // input and runs the clicks): a release over the button the press went down on clicks
-    // audibly.
-    void ReadInput() {
-        if (Input::PointerPressed()) {
-            pressedButton = EventSystem::ButtonAt(Input::pressPosition());
-            pressedInteractable = pressedButton && pressedButton->IsInteractable();
-        }
-        if (!Input::PointerReleased()) return;
-        Button* pressed = pressedButton.Get();
-        auto* rect = pressed ? pressed->GetComponent<RectTransform>() : nullptr;
-        if (pressedInteractable && rect && rect->ContainsScreenPoint(Input::releasePosition()) && audio)
-            audio->Play(Sound::Click);
-        pressedButton = nullptr;
-    }
-
-    // Render stage: starts the sounds the frame asked for, quieter the farther they are.
+    // Render stage: starts the sounds the frame asked for (the buttons' clicks among them),
+    // those of the world quieter the farther they are.
     void PlaySounds() {
         sounds.clear();
         AudioQueue::Drain(sounds);
@@ -66,7 +45,7 @@ struct HostStages {
             // Only one-shots are made here: a loop plays once and a stop has nothing to stop.
             if (request.stop) continue;
             float volume = request.volume;
-            if (camera) {
+            if (camera && request.spatial) {
                 const float d = Vector3::Distance(camera->transform().position(), request.position);
                 volume *= kHalfVolumeDistance / (kHalfVolumeDistance + d);
             }
@@ -107,10 +86,10 @@ int RunDesktop(const DesktopOptions& options) {
         bool smoothLive = !screenshot && !window.SoftwareRenderer();
 
         AudioQueue::SetEnabled(true);
-        // One place turns the window's pointer into input and clicks: the UI's input stage.
+        // One place turns the window's pointer into input and clicks, and sounds the clicks:
+        // the UI's input stage.
         UI::Install();
         Engine::RemoveStages(&stages);
-        Engine::AddStage(FrameStage::Input, &stages, [&stages](float) { stages.ReadInput(); });
         Engine::AddStage(FrameStage::Render, &stages, [&stages](float) { stages.PlaySounds(); });
         // The UI lays itself out in the size it will be drawn at.
         Screen::SetSize(target ? target->width() : window.drawableWidth(),

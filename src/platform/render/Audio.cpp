@@ -68,6 +68,11 @@ void AudioSource::PlayClipAtPoint(const std::string& clipName, Vector3 point, fl
     AudioQueue::Push({clipName, point, volume, false, false, 0});
 }
 
+void AudioSource::PlayUiClip(const std::string& clipName, float volume) {
+    if (clipName.empty()) return;
+    AudioQueue::Push({clipName, {}, volume, false, false, 0, false});
+}
+
 void AudioSource::PlayClipAtPoint(const AudioClip* clip, Vector3 point, float volume) {
     if (!clip) return;
     AudioQueue::Push({clip->file, point, volume * clip->volume, false, false, 0});

@@ -33,6 +33,7 @@ struct SoundRequest {
     bool loop = false;
     bool stop = false;   // stops what `source` plays instead of starting anything
     int source = 0;      // instance id of the playing AudioSource, 0 for one-shots
+    bool spatial = true; // false: a sound of the screen, as loud wherever the camera is
 };
 
 class AudioQueue {
@@ -68,6 +69,8 @@ public:
     // nothing).
     static void PlayClipAtPoint(const std::string& clipName, Vector3 point, float volume = 1.0f);
     static void PlayClipAtPoint(const AudioClip* clip, Vector3 point, float volume = 1.0f);
+    // A one-shot sound of the screen (a button's click): no place in the world.
+    static void PlayUiClip(const std::string& clipName, float volume = 1.0f);
 
 private:
     bool playing_ = false;

@@ -30,6 +30,9 @@ struct PersistentCall {
 void CallSaved(const PersistentCall& call, bool (*caller)(Component& target, std::string_view method),
                const std::string& prefix);
 
+// The clip a tap on an interactable button plays (the host makes it in code).
+inline constexpr const char* kButtonClickClip = "click";
+
 class ButtonClickedEvent {
 public:
     // Returns a key for RemoveListener.

@@ -5,6 +5,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/object/GameObject.h"
+#include "platform/render/Audio.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -98,7 +99,9 @@ void EventSystem::ProcessFrame() {
     if (!Input::PointerReleased()) return;
     Button* down = es->pressed_.Get();
     es->pressed_ = nullptr;
-    if (down && ButtonAt(Input::releasePosition()) == down) down->Press();
+    if (!down || ButtonAt(Input::releasePosition()) != down) return;
+    if (down->IsInteractable()) AudioSource::PlayUiClip(kButtonClickClip);
+    down->Press();
 }
 
 }  // namespace engine

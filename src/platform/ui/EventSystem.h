@@ -3,8 +3,10 @@
 // order and each canvas's tree in order (later siblings and deeper children are on top). A
 // click goes to the nearest active, enabled Button on that element or above it, when the
 // pointer is released over the same button it went down on, and the button is interactable:
-// a non-interactable button on top takes the click and does nothing. Clicks need an active
-// event system; the first one enabled is current.
+// a non-interactable button on top takes the click and does nothing. A click on an
+// interactable button sounds (kButtonClickClip) before its handlers run, so it sounds
+// whatever they open or close. Clicks need an active event system; the first one enabled is
+// current.
 #pragma once
 
 #include "platform/object/Component.h"

@@ -14,8 +14,10 @@
 #include "platform/desktop/DemoScene.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/input/Input.h"
+#include "platform/render/Audio.h"
 #include "platform/sdk/AdMediation.h"
 #include "platform/sdk/Sdk.h"
+#include "platform/ui/Button.h"
 #include "DesktopFixture.h"
 
 #include <stb/stb_image.h>
@@ -170,6 +172,7 @@ struct PointerCase {
     bool showingAfter;
     int closeCalls;  // CloseAd calls in the journal, the test's own included
     int rewards;
+    int clicks;  // button clicks that reached the host's sound queue
     // Per frame the phase of the game's first touch (B, M, S, E, C), '.' for none; empty: not read.
     std::string touches = {};
 };
@@ -190,10 +193,12 @@ TEST_P(AdPointerTest, TheCardOwnsThePointerAndItsCloseButtonClosesTheAd) {
 
     const int frames = static_cast<int>(c.heard.size());
     std::string heard, touches;
-    int frame = 0;
+    int frame = 0, clicks = 0;
     Engine::AddStage(FrameStage::Render, this, [&](float) {
         heard += Input::PointerHeld() ? 'H' : Input::PointerPressed() || Input::PointerReleased() ? 'e' : '.';
         touches += Input::touchCount() == 0 ? '.' : "BMSEC"[static_cast<int>(Input::GetTouch(0).phase)];
+        // Read before the host's own render stage (added after this one) drains the queue.
+        for (const SoundRequest& r : AudioQueue::pending()) clicks += r.clip == kButtonClickClip ? 1 : 0;
         for (const Step& s : c.steps) {
             if (s.frame != frame) continue;
             if (s.act == Act::ShowAd) Show(c.format);
@@ -229,32 +234,33 @@ TEST_P(AdPointerTest, TheCardOwnsThePointerAndItsCloseButtonClosesTheAd) {
     EXPECT_EQ(AdMediation::Showing().has_value(), c.showingAfter);
     EXPECT_EQ(Sdk::Journal().Count("CloseAd"), c.closeCalls);
     EXPECT_EQ(rewards, c.rewards);
+    EXPECT_EQ(clicks, c.clicks);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, AdPointerTest,
     ::testing::Values(
         PointerCase{"a click on CLOSE closes the ad", AdFormat::Interstitial, true,
-                    {{1, Act::Press}, {3, Act::Release}}, "..........", false, 1, 0},
+                    {{1, Act::Press}, {3, Act::Release}}, "..........", false, 1, 0, 1},
         PointerCase{"a click on CLOSE (reward) closes the ad with its reward", AdFormat::Rewarded, true,
-                    {{1, Act::Press}, {3, Act::Release}}, "..........", false, 1, 1},
+                    {{1, Act::Press}, {3, Act::Release}}, "..........", false, 1, 1, 1},
         PointerCase{"a press on CLOSE that slides off does not close", AdFormat::Interstitial, true,
-                    {{1, Act::Press}, {3, Act::Release, Where::CardTitle}}, "..........", true, 0, 0},
+                    {{1, Act::Press}, {3, Act::Release, Where::CardTitle}}, "..........", true, 0, 0, 0},
         PointerCase{"a release on CLOSE after a press elsewhere does not close", AdFormat::Interstitial, true,
-                    {{1, Act::Press, Where::CardTitle}, {3, Act::Release}}, "..........", true, 0, 0},
+                    {{1, Act::Press, Where::CardTitle}, {3, Act::Release}}, "..........", true, 0, 0, 0},
         PointerCase{"a hold under way in the game ends when the card comes up and stays ended after it goes",
                     AdFormat::Interstitial, false,
-                    {{0, Act::Press}, {2, Act::ShowAd}, {4, Act::CloseAd}, {6, Act::Release}}, ".HHe......", false, 1, 0},
+                    {{0, Act::Press}, {2, Act::ShowAd}, {4, Act::CloseAd}, {6, Act::Release}}, ".HHe......", false, 1, 0, 0},
         PointerCase{"a finger on the game is cancelled when the card comes up", AdFormat::Interstitial, false,
                     {{0, Act::FingerDown, Where::CardTitle}, {2, Act::ShowAd}, {5, Act::FingerUp, Where::CardTitle}},
-                    ".HHe......", true, 0, 0, ".BSC......"},
+                    ".HHe......", true, 0, 0, 0, ".BSC......"},
         PointerCase{"a finger on the card never reaches the game", AdFormat::Interstitial, true,
-                    {{1, Act::FingerDown}, {3, Act::FingerUp}}, "..........", false, 1, 0, ".........."},
+                    {{1, Act::FingerDown}, {3, Act::FingerUp}}, "..........", false, 1, 0, 1, ".........."},
         PointerCase{"a hold on the card stays the card's when it closes; the next press is the game's",
                     AdFormat::Interstitial, true,
                     {{1, Act::Press, Where::CardTitle}, {2, Act::CloseAd}, {5, Act::Release, Where::CardTitle},
                      {7, Act::Press, Where::CardTitle}},
-                    "........HH", false, 1, 0}),
+                    "........HH", false, 1, 0, 0}),
     [](const ::testing::TestParamInfo<PointerCase>& param) {
         std::string name;
         for (const char* p = param.param.what; *p; ++p)

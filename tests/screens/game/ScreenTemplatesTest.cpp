@@ -10,6 +10,7 @@
 #include "game/garage/TabData.h"
 #include "platform/input/Input.h"
 #include "platform/object/TypeRegistry.h"
+#include "platform/render/Audio.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
@@ -239,6 +240,48 @@ TEST_F(ScreenTemplatesTest, ARunThroughTheScreensByClicks) {
     EXPECT_EQ(game->loads, 2);
     carSignals->carSellSignal->UnregisterListener({&counter, &Counter::Count});
     EXPECT_FALSE(log->Contains("Exception"));
+}
+
+// Every tap on an interactable button reaches the host's sound queue as one click, also when
+// the tap closes the button's own screen (tap to play, sell, collect, next level, retry); a
+// dimmed card the gold does not cover takes the tap silently.
+TEST_F(ScreenTemplatesTest, EveryTapOnAnInteractableButtonClicksOnceWhateverItOpensOrCloses) {
+    engine::AudioQueue::SetEnabled(true);
+    // A quick tap: pressed and lifted between two frames, as a finger often is.
+    auto clicksOf = [&](engine::GameObject& button) {
+        engine::AudioQueue::Clear();
+        const engine::Vector2 at = button.GetComponent<engine::RectTransform>()->screenRect().center();
+        engine::Input::FeedPointer(true, at);
+        engine::Input::FeedPointer(false, at);
+        Frames(1);
+        int clicks = 0;
+        for (const engine::SoundRequest& r : engine::AudioQueue::pending())
+            if (r.clip == engine::kButtonClickClip && !r.spatial) ++clicks;
+        return clicks;
+    };
+    signals->OnLevelLoaded->Raise({});
+    Frames(40);
+    engine::GameObject& menu = ScreenOf<brindlow::BaseMainMenuUI>();
+    auto& gallery = *Find(menu, "Menu Panel/Gallery").GetComponent<game::CarGallery>();
+    ASSERT_EQ(gallery.galleryContents.size(), 2u);
+    EXPECT_EQ(clicksOf(gallery.galleryContents[0]->button->gameObject()), 0) << "the price of the car the gold does not cover";
+    EXPECT_EQ(clicksOf(gallery.galleryContents[1]->button->gameObject()), 1) << "the price of the car it covers";
+    EXPECT_EQ(clicksOf(Find(menu, "Menu Panel/Tap To Play")), 1) << "tap to play";
+    EXPECT_FALSE(Find(menu, "Menu Panel").activeSelf()) << "the tap closed the menu";
+
+    signals->OnLevelSuccess->Raise({});
+    engine::GameObject& success = ScreenOf<brindlow::BaseSuccessUI>();
+    EXPECT_EQ(clicksOf(Find(success, "Sell Button")), 1) << "sell";
+    EXPECT_FALSE(success.activeSelf());
+    signals->OnLevelSuccess->Raise({});
+    EXPECT_EQ(clicksOf(Find(success, "Collect Button")), 1) << "collect";
+    EXPECT_FALSE(success.activeSelf());
+    signals->OnLevelFinish->Raise({});
+    EXPECT_EQ(clicksOf(Find(ScreenOf<brindlow::BaseFinishUI>(), "Next Level Button")), 1) << "next level";
+    signals->OnLevelFail->Raise({});
+    EXPECT_EQ(clicksOf(Find(ScreenOf<brindlow::BaseFailUI>(), "Retry Button")), 1) << "retry";
+    EXPECT_EQ(game->loads, 2) << "both taps did what they do";
+    engine::AudioQueue::Clear();
 }
 
 TEST_F(ScreenTemplatesTest, TheSuccessUpgradeButtonsBuyThroughTheirSavedHandlers) {
