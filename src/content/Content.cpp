@@ -40,6 +40,7 @@
 #include "level/GameService.h"
 #include "level/LevelLoaders.h"
 #include "level/LevelSignals.h"
+#include "platform/camera/FollowCameraRig.h"
 #include "platform/object/TypeRegistry.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderTypes.h"
@@ -67,6 +68,7 @@ void RegisterTypes() {
     RegisterCarMeshes();
     engine::PhysicsWorld::RegisterTypes();
     engine::VehicleController::RegisterTypes();
+    engine::FollowCameraRig::RegisterTypes();
     engine::UI::RegisterTypes();
     // Buttons saved in templates call their handlers by name through the delayed-call table.
     engine::ButtonClickedEvent::SetMethodCaller(&engine::CallByName);

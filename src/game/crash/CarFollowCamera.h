@@ -1,9 +1,9 @@
 // Binds the level's follow camera to the car being driven.
 #pragma once
 
+#include "platform/camera/FollowCameraRig.h"
 #include "platform/object/Component.h"
 #include "platform/object/Transform.h"
-#include "platform/render/FollowCameraRig.h"
 
 namespace game {
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/camera/FollowCameraRig.h"
 #include "platform/input/Input.h"
 #include "platform/object/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Audio.h"
-#include "platform/render/FollowCameraRig.h"
 #include "platform/render/MeshGenerators.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"

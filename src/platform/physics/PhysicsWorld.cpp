@@ -6,7 +6,6 @@
 #include "platform/object/World.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorldState.h"
-#include "platform/render/FollowCameraRig.h"
 #include "platform/scene/Engine.h"
 
 namespace engine::physics_detail {
@@ -91,13 +90,6 @@ void Physics::SetGravity(Vector3 g) { W().gravity = g; }
 void PhysicsWorld::Install() {
     WorldState& w = W();
     w.ResetSettings();
-    FollowCameraRig::UseSweep([](Vector3 from, Vector3 to, float radius, std::int32_t layers, float& distance) {
-        RaycastHit hit;
-        const float length = Vector3::Distance(from, to);
-        if (!Physics::SphereCast(from, radius, to - from, hit, length, layers)) return false;
-        distance = hit.distance;
-        return true;
-    });
     Engine::RemoveStages(&w);
     Engine::AddStage(FrameStage::Physics, &w, [](float dt) { PhysicsWorld::Step(dt); });
     World::AddSceneUnloadedListener([](const Scene&) { TopUpBulletBlocks(); });

@@ -3,7 +3,6 @@
 #include "platform/object/TypeRegistry.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Audio.h"
-#include "platform/render/FollowCameraRig.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
@@ -18,7 +17,6 @@ void RenderTypes::Register() {
     TypeRegistry::Register<ParticleSystem>();
     TypeRegistry::Register<AudioSource>();
     TypeRegistry::Register<AudioClip>();
-    TypeRegistry::Register<FollowCameraRig>();
     TypeRegistry::Register<Animator>();
 }
 

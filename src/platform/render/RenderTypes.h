@@ -1,6 +1,6 @@
 // Registers the render module's component and asset types with the type registry, so editor
 // data can name them: MeshFilter, MeshRenderer, Camera, Light, ParticleSystem, AudioSource,
-// AudioClip, FollowCameraRig, Animator.
+// AudioClip, Animator.
 #pragma once
 
 namespace engine {

@@ -8,7 +8,6 @@
 #include "platform/object/GameObject.h"
 #include "platform/object/Instantiate.h"
 #include "platform/render/Audio.h"
-#include "platform/render/FollowCameraRig.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshGenerators.h"
 #include "platform/render/ParticleSystem.h"
@@ -357,80 +356,6 @@ TEST_F(MeshFilterTest, OneShotSoundsAreQueuedForTheHostOrDropped) {
     AudioSource::PlayClipAtPoint("crash", {});
     EXPECT_TRUE(AudioQueue::pending().empty());
     AudioQueue::SetEnabled(true);
-}
-
-// A rig that moves `cam` after `car`, looking at it from 3 m above and 7 m behind.
-FollowCameraRig& FollowRig(GameObject& car, GameObject& cam) {
-    auto& rig = GameObject::Create("Rig").AddComponent<FollowCameraRig>();
-    rig.cameraTransform = &cam.transform();
-    rig.SetFollow(&car.transform());
-    rig.SetLookAt(&car.transform());
-    rig.SetFollowOffset({0, 3, -7});
-    return rig;
-}
-
-TEST_F(MeshFilterTest, TheFollowRigKeepsItsOffsetInTheTargetsYawFrame) {
-    GameObject& car = GameObject::Create("Car");
-    car.transform().SetPosition({10, 0, 5});
-    car.transform().SetRotation(Quaternion::Euler(10, 90, 0));  // facing +x, nose a little down
-    GameObject& cam = GameObject::Create("Camera");
-    FollowRig(car, cam);
-    Frames(1);
-    // Snapped behind the car (its -x side), pitch ignored.
-    EXPECT_NEAR(cam.transform().position().x, 3.0f, 1e-3f);
-    EXPECT_NEAR(cam.transform().position().y, 3.0f, 1e-3f);
-    EXPECT_NEAR(cam.transform().position().z, 5.0f, 1e-3f);
-    EXPECT_GT(cam.transform().forward().x, 0.8f);
-
-    // The car drives on; the camera closes the gap smoothly, not at once.
-    car.transform().SetPosition({20, 0, 5});
-    Frames(1);
-    float x1 = cam.transform().position().x;
-    EXPECT_GT(x1, 3.0f);
-    EXPECT_LT(x1, 13.0f);
-    Frames(120);
-    EXPECT_NEAR(cam.transform().position().x, 13.0f, 0.01f);
-    EXPECT_GT(cam.transform().forward().x, 0.8f);
-}
-
-// A wall across the road behind the car, at z = -4, on layer 3; the rig's sweep as the
-// physics world would answer it.
-bool wallStands = true;
-bool SweepToWall(Vector3 from, Vector3 to, float radius, std::int32_t layers, float& distance) {
-    if (!wallStands || (layers & (1 << 3)) == 0 || to.z > -4.0f + radius || from.z < -4.0f + radius) return false;
-    distance = Vector3::Distance(from, to) * (from.z - (-4.0f + radius)) / (from.z - to.z);
-    return true;
-}
-
-TEST_F(MeshFilterTest, TheFollowRigStopsShortOfSolidGeometryAndEasesBackOut) {
-    GameObject& car = GameObject::Create("Car");
-    GameObject& cam = GameObject::Create("Camera");
-    FollowCameraRig& rig = FollowRig(car, cam);
-    rig.obstacleRadius = 0.5f;
-    FollowCameraRig::UseSweep(&SweepToWall);
-    wallStands = true;
-
-    // Layers it does not keep out of: it goes right through the wall.
-    rig.obstacleLayers = 1 << 2;
-    Frames(1);
-    EXPECT_NEAR(cam.transform().position().z, -7.0f, 1e-3f);
-
-    // Its own layer: on the line from the point it looks at, its radius short of the wall.
-    rig.obstacleLayers = 1 << 3;
-    Frames(1);
-    const Vector3 at = cam.transform().position();
-    EXPECT_NEAR(at.z, -3.5f, 1e-3f);
-    EXPECT_NEAR(at.y, 1.0f + 2.0f * 3.5f / 7.0f, 1e-3f);
-    EXPECT_GT(cam.transform().forward().z, 0.5f);
-
-    // The wall gone, it slides back out, not at once.
-    wallStands = false;
-    Frames(1);
-    EXPECT_LT(cam.transform().position().z, -3.5f);
-    EXPECT_GT(cam.transform().position().z, -6.0f);
-    Frames(120);
-    EXPECT_NEAR(cam.transform().position().z, -7.0f, 0.01f);
-    FollowCameraRig::UseSweep(nullptr);
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include "CarFixture.h"
 #include "game/crash/CarFollowCamera.h"
 #include "game/crash/CollisionExtension.h"
+#include "platform/camera/FollowCameraRig.h"
 #include "platform/object/World.h"
-#include "platform/render/FollowCameraRig.h"
 
 namespace car_test {
 namespace {

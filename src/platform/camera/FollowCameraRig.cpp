@@ -1,15 +1,15 @@
-#include "platform/render/FollowCameraRig.h"
+#include "platform/camera/FollowCameraRig.h"
 
 #include <cmath>
 
 #include "platform/object/GameObject.h"
+#include "platform/object/TypeRegistry.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/time/Time.h"
 
 namespace engine {
 
 namespace {
-FollowCameraRig::SphereSweep gSweep = nullptr;
-
 // The share of the gap closed in dt with a damping time (exponential, frame-rate independent).
 float Blend(float dt, float damping) { return damping <= 0.0f ? 1.0f : 1.0f - std::exp(-dt / damping); }
 
@@ -34,7 +34,7 @@ void FollowCameraRig::Fields(FieldVisitor& v) {
     Field(v, "obstacleRadius", obstacleRadius);
 }
 
-void FollowCameraRig::UseSweep(SphereSweep sweep) { gSweep = sweep; }
+void FollowCameraRig::RegisterTypes() { TypeRegistry::Register<FollowCameraRig>(); }
 
 void FollowCameraRig::Update() { Advance(Time::deltaTime()); }
 
@@ -66,11 +66,13 @@ void FollowCameraRig::Advance(float dt) {
         Vector3 pos = snap ? desired : Vector3::LerpUnclamped(cam.position(), desired, Blend(dt, positionDamping));
         // Kept out of solid geometry: swept from the point it looks at, the camera stops short
         // of the first obstacle. The next frame eases out from there, so it slides back.
-        if (obstacleLayers != 0 && gSweep) {
+        if (obstacleLayers != LayerMask::Nothing) {
             const Vector3 from = target->position() + lookAtOffset;
-            float clear = 0.0f;
-            if (gSweep(from, pos, obstacleRadius, obstacleLayers, clear))
-                pos = from + (pos - from).Normalized() * clear;
+            const Rigidbody* own = target->gameObject().GetComponent<Rigidbody>();
+            RaycastHit hit;
+            if (Physics::SphereCast(from, obstacleRadius, pos - from, hit, Vector3::Distance(from, pos), obstacleLayers,
+                                    false, own))
+                pos = from + (pos - from).Normalized() * hit.distance;
         }
         cam.SetPosition(pos);
         snapped_ = true;

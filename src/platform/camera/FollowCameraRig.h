@@ -6,13 +6,15 @@
 // the gap; 0 follows at once). The first frame after a new follow target snaps. A camera
 // that would end up in solid geometry on `obstacleLayers` (a pillar between it and its
 // target) is pulled in along the line to the target until it is clear, and eases back out
-// once the way is free, as follow cameras do.
+// once the way is free, as follow cameras do. What is solid it asks the physics world
+// (Physics::SphereCast), which is why the rig lives above physics, not in render.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/math/Math.h"
 #include "platform/object/Component.h"
+#include "platform/physics/Physics.h"
 
 namespace engine {
 
@@ -36,16 +38,14 @@ public:
     float lookDamping = 0.1f;
     // The camera object moved by the rig; unset: the rig's own object.
     Ref<Transform> cameraTransform;
-    // Layers of the solid geometry the camera keeps out of (0: none), and the radius it keeps
-    // clear around itself (more than the reach of its near plane, so nothing is cut open).
-    std::int32_t obstacleLayers = 0;
+    // Layers of the solid geometry the camera keeps out of (LayerMask; 0: none), and the
+    // radius it keeps clear around itself (more than the reach of its near plane, so nothing
+    // is cut open). The body of the object it follows is never in its way.
+    std::int32_t obstacleLayers = LayerMask::Nothing;
     float obstacleRadius = 0.5f;
 
-    // Sweeps a sphere of `radius` from `from` toward `to` through the colliders on `layers`:
-    // true, with how far its centre gets, when it meets one. The physics world provides it
-    // when it is installed (this module comes before physics); without one nothing is solid.
-    using SphereSweep = bool (*)(Vector3 from, Vector3 to, float radius, std::int32_t layers, float& distance);
-    static void UseSweep(SphereSweep sweep);
+    // Registers FollowCameraRig with the type registry, so editor data can name it.
+    static void RegisterTypes();
 
     void SetFollow(Transform* target);
     void SetLookAt(Transform* target);

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "platform/camera/FollowCameraRig.h"
+#include "platform/object/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "support/EngineFixture.h"
+
+namespace engine {
+namespace {
+
+class FollowCameraRigTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        MakeScene();
+        PhysicsWorld::Install();
+    }
+    // A rig that moves `cam` after `car`, looking at it from 3 m above and 7 m behind.
+    static FollowCameraRig& FollowRig(GameObject& car, GameObject& cam) {
+        auto& rig = GameObject::Create("Rig").AddComponent<FollowCameraRig>();
+        rig.cameraTransform = &cam.transform();
+        rig.SetFollow(&car.transform());
+        rig.SetLookAt(&car.transform());
+        rig.SetFollowOffset({0, 3, -7});
+        return rig;
+    }
+    // A wall across the road at z = `z` (its face toward the car), on `layer`.
+    static GameObject& Wall(float z, int layer) {
+        GameObject& wall = GameObject::Create("Wall");
+        wall.transform().SetPosition({0, 2, z - 0.5f});
+        wall.AddComponent<BoxCollider>().size = {20, 4, 1};
+        wall.SetLayer(layer);
+        return wall;
+    }
+};
+
+TEST_F(FollowCameraRigTest, KeepsItsOffsetInTheTargetsYawFrame) {
+    GameObject& car = GameObject::Create("Car");
+    car.transform().SetPosition({10, 0, 5});
+    car.transform().SetRotation(Quaternion::Euler(10, 90, 0));  // facing +x, nose a little down
+    GameObject& cam = GameObject::Create("Camera");
+    FollowRig(car, cam);
+    Frames(1);
+    // Snapped behind the car (its -x side), pitch ignored.
+    EXPECT_NEAR(cam.transform().position().x, 3.0f, 1e-3f);
+    EXPECT_NEAR(cam.transform().position().y, 3.0f, 1e-3f);
+    EXPECT_NEAR(cam.transform().position().z, 5.0f, 1e-3f);
+    EXPECT_GT(cam.transform().forward().x, 0.8f);
+
+    // The car drives on; the camera closes the gap smoothly, not at once.
+    car.transform().SetPosition({20, 0, 5});
+    Frames(1);
+    float x1 = cam.transform().position().x;
+    EXPECT_GT(x1, 3.0f);
+    EXPECT_LT(x1, 13.0f);
+    Frames(120);
+    EXPECT_NEAR(cam.transform().position().x, 13.0f, 0.01f);
+    EXPECT_GT(cam.transform().forward().x, 0.8f);
+}
+
+TEST_F(FollowCameraRigTest, StopsShortOfSolidGeometryAndEasesBackOut) {
+    GameObject& car = GameObject::Create("Car");
+    GameObject& cam = GameObject::Create("Camera");
+    FollowCameraRig& rig = FollowRig(car, cam);
+    rig.obstacleRadius = 0.5f;
+    // The car's own body, on the same layer, is never in the camera's way.
+    car.AddComponent<BoxCollider>().size = {2, 1.5f, 4};
+    car.AddComponent<Rigidbody>().isKinematic = true;
+    car.SetLayer(3);
+    GameObject& wall = Wall(-4.0f, 3);
+    Frames(2);
+
+    // Layers it does not keep out of: it goes right through the wall.
+    rig.obstacleLayers = LayerMask::Of(2);
+    Frames(1);
+    EXPECT_NEAR(cam.transform().position().z, -7.0f, 1e-3f);
+
+    // Its own layer: on the line from the point it looks at, its radius short of the wall.
+    rig.obstacleLayers = LayerMask::Of(3);
+    Frames(1);
+    const Vector3 at = cam.transform().position();
+    EXPECT_NEAR(at.z, -3.5f, 1e-3f);
+    EXPECT_NEAR(at.y, 1.0f + 2.0f * 3.5f / 7.0f, 1e-3f);
+    EXPECT_GT(cam.transform().forward().z, 0.5f);
+
+    // The wall gone, it slides back out, not at once.
+    wall.SetActive(false);
+    Frames(2);
+    EXPECT_LT(cam.transform().position().z, -3.5f);
+    EXPECT_GT(cam.transform().position().z, -6.0f);
+    Frames(120);
+    EXPECT_NEAR(cam.transform().position().z, -7.0f, 0.01f);
+}
+
+}  // namespace
+}  // namespace engine
