@@ -97,7 +97,7 @@ void DefaultInGameUI::OnCarDamageTaken(CarDamageAmountData data) {
     AnimateDamagePopup(data.currentDamageAmount);
 }
 
-void DefaultInGameUI::OnCheckPointReached(CheckPointData) {
+void DefaultInGameUI::OnCheckPointReached(const CheckPointData&) {
     if (!tutorialPlayed) StartTutorial();
     carDamagePopup->SetText(kCheckPointText);
     carDamagePopup->SetColor(engine::Color(0, 1, 1, 1));

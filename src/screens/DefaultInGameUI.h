@@ -58,7 +58,7 @@ public:
 
     void OnCarDamageTaken(CarDamageAmountData data);
     // The record is not read.
-    void OnCheckPointReached(CheckPointData obj);
+    void OnCheckPointReached(const CheckPointData& obj);
     // Stops a running tutorial; the record is not read.
     void OnReturnToCheckPoint(CheckPointData obj);
     void OnLevelStart(brindlow::LevelStartArgs obj);

@@ -20,13 +20,12 @@ void CheckPoint::OnTriggerEnter(engine::Collider& other) {
     CarControl* car = other.gameObject().GetComponent<CarControl>();
     if (!car) return;
 
-    CheckPointData record;
-    record.contactDamageDatas = car->GetContactDamageDatas();
-    record.position = brindlow::VectorExtensions::WithY(transform().position(), 3.0f);
-    record.rotation = transform().rotation();
-    data = record;
-
-    checkPointSignal->Raise(record);
+    // The car's history is read in place; the record kept here and the one raised are its
+    // only copies (the channel hands its listeners the raised one by reference).
+    data.contactDamageDatas = car->contactDamageDatas;
+    data.position = brindlow::VectorExtensions::WithY(transform().position(), 3.0f);
+    data.rotation = transform().rotation();
+    checkPointSignal->Raise(CheckPointData(data));
     AnimateFlag();
     checkPointReached = true;
 }

@@ -12,6 +12,9 @@ void CheckPointManager::Fields(engine::FieldVisitor& v) {
 }
 
 void CheckPointManager::OnEnable() {
+    // Room for the checkpoints of a level (one per obstacle), so that reaching one does not
+    // grow the list.
+    checkPointList.reserve(kListRoom);
     checkPointSignal->RegisterListener({this, &CheckPointManager::OnCheckPointReached}, 0);
     resetButtonSignal->RegisterListener({this, &CheckPointManager::MoveToLastCheckPoint}, 0);
 }
@@ -24,8 +27,8 @@ void CheckPointManager::OnDisable() {
     checkPointList = {};
 }
 
-void CheckPointManager::OnCheckPointReached(CheckPointData checkPointData) {
-    checkPointList.push_back(std::move(checkPointData));
+void CheckPointManager::OnCheckPointReached(const CheckPointData& checkPointData) {
+    checkPointList.push_back(checkPointData);
 }
 
 void CheckPointManager::MoveToLastCheckPoint() {

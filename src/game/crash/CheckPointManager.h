@@ -20,7 +20,7 @@ public:
     // Unsubscribes both and starts a new empty list; the request count is kept.
     void OnDisable() override;
 
-    void OnCheckPointReached(CheckPointData checkPointData);
+    void OnCheckPointReached(const CheckPointData& checkPointData);
     // Raises returnToCheckPointSignal with the last record (which stays in the list); with no
     // record, counts the request and fails the level when the count is exactly 2.
     void MoveToLastCheckPoint();
@@ -32,6 +32,7 @@ public:
     engine::Ref<brindlow::Signal<>> resetButtonSignal;
 
     // --- state -------------------------------------------------------------------------------
+    static constexpr std::size_t kListRoom = 8;
     // The checkpoints reached, in the order reached.
     std::vector<CheckPointData> checkPointList;
     // Requests made while no checkpoint had been reached.

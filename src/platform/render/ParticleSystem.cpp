@@ -16,13 +16,24 @@ std::int32_t NextSeed() {
     return ++seed;
 }
 
+// The systems found under a root, kept between calls for their room; a call made while
+// another walks them finds the list taken and makes its own.
+std::vector<ParticleSystem*>& SpareSystems() {
+    static std::vector<ParticleSystem*> spare;
+    return spare;
+}
+
 template <class Fn>
 void ForSystems(ParticleSystem& root, bool withChildren, Fn&& fn) {
     if (!withChildren) {
         fn(root);
         return;
     }
-    for (ParticleSystem* p : root.gameObject().GetComponentsInChildren<ParticleSystem>(true)) fn(*p);
+    std::vector<ParticleSystem*> systems = std::move(SpareSystems());
+    root.gameObject().GetComponentsInChildren<ParticleSystem>(true, systems);
+    for (ParticleSystem* p : systems) fn(*p);
+    systems.clear();
+    if (systems.capacity() > SpareSystems().capacity()) SpareSystems() = std::move(systems);
 }
 }  // namespace
 

@@ -10,7 +10,7 @@ namespace engine {
 namespace {
 
 struct State {
-    std::vector<LoggedEvent> events;
+    LatestRecords<LoggedEvent> events;
     bool gameInitialized = false;
     bool recordsImpressions = false;
 };
@@ -32,10 +32,13 @@ void AppAnalytics::LogEvent(const std::string& name, std::vector<AnalyticsParame
     std::string detail = name;
     for (const auto& p : parameters) detail += " " + p.name + "=" + Text(p);
     Sdk::Journal().Add("app-analytics", JournalKind::Call, "LogEvent", detail);
-    AddKeepingLatest(S().events, LoggedEvent{Time::frameCount(), name, std::move(parameters)});
+    LoggedEvent& event = S().events.Next();
+    event.frame = Time::frameCount();
+    event.name.assign(name);
+    event.parameters = std::move(parameters);
 }
 
-const std::vector<LoggedEvent>& AppAnalytics::Events() { return S().events; }
+const LatestRecords<LoggedEvent>& AppAnalytics::Events() { return S().events; }
 
 void AppAnalytics::Reset() { S().events.clear(); }
 

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/sdk/LatestRecords.h"
+
 namespace engine {
 
 struct AnalyticsParameter {
@@ -28,7 +30,7 @@ struct LoggedEvent {
 class AppAnalytics {
 public:
     static void LogEvent(const std::string& name, std::vector<AnalyticsParameter> parameters = {});
-    static const std::vector<LoggedEvent>& Events();  // the latest ones (LatestRecords.h)
+    static const LatestRecords<LoggedEvent>& Events();  // the latest ones
     static void Reset();
 };
 

@@ -12,7 +12,7 @@ constexpr const char* kSdk = "attribution";
 
 struct State {
     std::optional<AttributionConfig> config;
-    std::vector<AdRevenueReport> reports;
+    LatestRecords<AdRevenueReport> reports;
     std::optional<AttributionRecord> pending;  // changed before the start
 };
 
@@ -65,10 +65,10 @@ void Attribution::TrackAdRevenue(const AdRevenueReport& report) {
                          " impressions=" +
                          (report.adImpressionsCount ? std::to_string(*report.adImpressionsCount) : std::string("(none)"));
     Sdk::Journal().Add(kSdk, JournalKind::Call, "TrackAdRevenue", detail);
-    AddKeepingLatest(S().reports, report);
+    S().reports.Add(report);
 }
 
-const std::vector<AdRevenueReport>& Attribution::AdRevenueReports() { return S().reports; }
+const LatestRecords<AdRevenueReport>& Attribution::AdRevenueReports() { return S().reports; }
 
 void Attribution::ChangeAttribution(const AttributionRecord& record) {
     if (!S().config) {

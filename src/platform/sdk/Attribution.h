@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdk/LatestRecords.h"
+
 namespace engine {
 
 enum class AttributionEnvironment { Sandbox, Production };
@@ -65,7 +67,7 @@ public:
     static const std::optional<AttributionConfig>& StartedConfig();
 
     static void TrackAdRevenue(const AdRevenueReport& report);
-    static const std::vector<AdRevenueReport>& AdRevenueReports();  // the latest ones (LatestRecords.h)
+    static const LatestRecords<AdRevenueReport>& AdRevenueReports();  // the latest ones
 
     // Tests and settings: the attribution changes; once started, the callback hears it in
     // the next frame.

@@ -9,8 +9,8 @@ namespace engine {
 
 namespace {
 
-std::vector<PublishedEvent>& Events() {
-    static std::vector<PublishedEvent> events;
+LatestRecords<PublishedEvent>& Events() {
+    static LatestRecords<PublishedEvent> events;
     return events;
 }
 
@@ -19,14 +19,19 @@ void Publish(const NativeArgs& args) {
         throw NativeCallException("publish takes an event name and the event data");
     const std::string& name = *args[0];
     Log::Message("Quilo Analytics Event: " + name + "-" + args[1].value_or(""));
-    AddKeepingLatest(Events(), PublishedEvent{Time::frameCount(), name, args[1]});
+    PublishedEvent& event = Events().Next();
+    event.frame = Time::frameCount();
+    event.name.assign(name);
+    if (!args[1]) event.data.reset();
+    else if (event.data) event.data->assign(*args[1]);
+    else event.data.emplace(*args[1]);
 }
 
 }  // namespace
 
 void NativeEventStream::Register() { NativeBridge::RegisterClass(kClassName, {{"publish", &Publish}}); }
 
-const std::vector<PublishedEvent>& NativeEventStream::Published() { return Events(); }
+const LatestRecords<PublishedEvent>& NativeEventStream::Published() { return Events(); }
 
 void NativeEventStream::Reset() { Events().clear(); }
 

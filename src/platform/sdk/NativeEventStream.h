@@ -1,12 +1,14 @@
 // Stand-in of the publisher's native event-stream class: its one static method "publish"
 // takes (event name, event data), writes "Quilo Analytics Event: <name>-<data>" to the log
-// and keeps the pair for tests (the latest ones: see LatestRecords.h).
+// and keeps the pair for tests (the latest ones).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/sdk/LatestRecords.h"
 
 namespace engine {
 
@@ -22,7 +24,7 @@ public:
     static constexpr const char* kClassName = "com.quilo.analytics.EventStream";
     // Registers the stand-in class with the native bridge.
     static void Register();
-    static const std::vector<PublishedEvent>& Published();
+    static const LatestRecords<PublishedEvent>& Published();  // the latest ones
     static void Reset();  // forgets the published events
 };
 

@@ -27,6 +27,7 @@ struct State {
     SdkSettings settings;
     SdkJournal journal;
     std::vector<Delivery> pending;  // in posting order
+    std::vector<Delivery> spare;    // the room the delivery stage takes what is due into
 };
 
 State& S() {
@@ -98,8 +99,10 @@ int Sdk::PendingCount() { return static_cast<int>(S().pending.size()); }
 
 void Sdk::Update() {
     const std::int64_t now = Time::frameCount();
-    // Taken out first: a delivery may post more (they are due in a later frame).
-    std::vector<Delivery> due;
+    // Taken out first: a delivery may post more (they are due in a later frame). The list
+    // they are taken into keeps its room from frame to frame; a delivery that runs the stage
+    // itself finds it taken and uses a list of its own.
+    std::vector<Delivery> due = std::move(S().spare);
     auto& pending = S().pending;
     for (auto it = pending.begin(); it != pending.end();) {
         if (it->due <= now) {
@@ -116,6 +119,8 @@ void Sdk::Update() {
             Log::Exception("SDK delivery " + d.what, e);
         }
     }
+    due.clear();
+    if (due.capacity() > S().spare.capacity()) S().spare = std::move(due);
 }
 
 Task ContinueWithOnMainThread(const Task& task, std::function<void(const Task&)> fn) {

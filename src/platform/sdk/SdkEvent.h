@@ -4,10 +4,11 @@
 // failing handler is logged and the others still run: an SDK callback has no caller above it.
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "platform/log/Log.h"
 #include "platform/object/Object.h"
@@ -30,12 +31,16 @@ public:
         subscribers_.push_back({RefBase(owner), owner != nullptr, std::move(handler)});
     }
 
-    // Journals the callback with `detail`, then runs the handlers.
+    // Journals the callback with `detail`, then runs the handlers subscribed before it: a
+    // handler may subscribe more, which hear the next raise.
     void Raise(std::string detail, const Args&... args) {
         CurrentSdkJournal().Add(sdk_, JournalKind::Callback, name_, std::move(detail));
-        // A copy: a handler may subscribe more handlers, which hear the next raise.
-        const std::vector<Subscriber> current = subscribers_;
-        for (const Subscriber& s : current) {
+        // The list is read in place, with no copy: a deque keeps every handler where it is
+        // while more are added, and a clear waits until the outermost raise is over.
+        const std::size_t count = subscribers_.size();
+        ++raising_;
+        for (std::size_t i = cleared_; i < count; ++i) {
+            const Subscriber& s = subscribers_[i];
             if (s.hasOwner && !s.owner.GetObject()) continue;
             try {
                 s.handler(args...);
@@ -43,10 +48,17 @@ public:
                 Log::Exception("SDK callback " + name_, e);
             }
         }
+        if (--raising_ == 0 && cleared_ > 0) {
+            subscribers_.erase(subscribers_.begin(), subscribers_.begin() + static_cast<std::ptrdiff_t>(cleared_));
+            cleared_ = 0;
+        }
     }
 
-    std::size_t SubscriberCount() const { return subscribers_.size(); }
-    void Clear() { subscribers_.clear(); }
+    std::size_t SubscriberCount() const { return subscribers_.size() - cleared_; }
+    void Clear() {
+        if (raising_ > 0) cleared_ = subscribers_.size();
+        else subscribers_.clear();
+    }
     const std::string& name() const { return name_; }
 
 private:
@@ -57,7 +69,9 @@ private:
     };
     std::string sdk_;
     std::string name_;
-    std::vector<Subscriber> subscribers_;
+    std::deque<Subscriber> subscribers_;
+    int raising_ = 0;          // raises under way (a handler may raise again)
+    std::size_t cleared_ = 0;  // handlers cleared during a raise, dropped at its end
 };
 
 }  // namespace engine

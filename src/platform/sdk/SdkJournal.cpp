@@ -3,7 +3,6 @@
 #include <fstream>
 
 #include "platform/exceptions/Exceptions.h"
-#include "platform/sdk/LatestRecords.h"
 #include "platform/time/Time.h"
 
 namespace engine {
@@ -23,7 +22,13 @@ SdkJournal::SdkJournal() = default;
 SdkJournal::~SdkJournal() = default;
 
 void SdkJournal::Add(std::string_view sdk, JournalKind kind, std::string_view name, std::string detail) {
-    AddKeepingLatest(entries_, JournalEntry{Time::frameCount(), std::string(sdk), kind, std::string(name), std::move(detail)});
+    // Written into the slot: its texts keep the room they had.
+    JournalEntry& entry = entries_.Next();
+    entry.frame = Time::frameCount();
+    entry.sdk.assign(sdk);
+    entry.kind = kind;
+    entry.name.assign(name);
+    entry.detail = std::move(detail);
     if (stream_) stream_->out << entries_.back().Line() << '\n';
 }
 

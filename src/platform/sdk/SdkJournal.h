@@ -1,6 +1,6 @@
 // The record of every call the game makes on an SDK stand-in and every callback a stand-in
 // delivers, in the order they happened. Tests read it; a host streams it to a file. Memory
-// keeps the latest entries only (at least kKept, fewer than twice that), so a run of any
+// keeps the latest kKept entries only (LatestRecords.h), so a run of any
 // length holds a bounded journal; the streamed file has them all.
 // Secrets (the mediation SDK key, the attribution app token) never reach it.
 #pragma once
@@ -38,7 +38,7 @@ public:
     SdkJournal& operator=(const SdkJournal&) = delete;
 
     void Add(std::string_view sdk, JournalKind kind, std::string_view name, std::string detail = {});
-    const std::vector<JournalEntry>& Entries() const { return entries_; }
+    const LatestRecords<JournalEntry>& Entries() const { return entries_; }
     // Entries with this name, in order.
     std::vector<JournalEntry> Named(std::string_view name) const;
     int Count(std::string_view name) const;
@@ -56,7 +56,7 @@ public:
     void Flush();
 
 private:
-    std::vector<JournalEntry> entries_;
+    LatestRecords<JournalEntry> entries_;
     struct Stream;
     std::unique_ptr<Stream> stream_;
 };
