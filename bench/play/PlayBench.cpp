@@ -16,15 +16,25 @@
 // BM_Memory plays many levels and reports the resident memory and the heap in use (what the
 // allocator has handed out and not been given back) at a quarter of them and at the end
 // (target: flat); resident memory can also grow by the allocator's own fragmentation.
+// BM_DiskPlay plays as BM_RealPlay does with the progress in a store file, in a fresh folder
+// of the system's temporary one (set TMPDIR to choose another disk; a memory file system
+// syncs for free and shows nothing), and reports the worst frame (target: 4 ms with a slow
+// device, every sync made to take 20 ms by bench/slowsync's preloaded library):
+//   LD_PRELOAD=build/release/bench/slowsync/libslow_sync.so build/release/bench/play/play_bench
+//       --benchmark_filter=BM_DiskPlay
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <dlfcn.h>
+#include <filesystem>
 #include <fstream>
 #include <malloc.h>
+#include <memory>
 #include <string>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -145,9 +155,10 @@ struct Play {
     app::AutoplaySummary summary;
 };
 
-// Loads the game once per process, as the host does, and plays `levels` levels. Frame
-// records are kept only when asked (their own memory would show in the resident figure).
-Play PlayLevels(int levels, bool recordFrames) {
+// Loads the game once per process, as the host does, and plays `levels` levels on `store`
+// (the process's store in memory when none is given). Frame records are kept only when asked
+// (their own memory would show in the resident figure).
+Play PlayLevels(int levels, bool recordFrames, std::shared_ptr<engine::KeyValueStore> store = nullptr) {
     static bool loaded = false;
     if (!loaded) {
         engine::AudioQueue::SetEnabled(false);
@@ -162,6 +173,7 @@ Play PlayLevels(int levels, bool recordFrames) {
         content::AfterAssetsLoaded();
         loaded = true;
     }
+    if (store) engine::Store::Use(store);
     Play play;
     if (recordFrames)
         for (auto& list : play.frames) list.reserve(static_cast<std::size_t>(levels) * 3000);
@@ -266,6 +278,67 @@ void BM_RealPlay(benchmark::State& state) {
     Report(state, play);
 }
 BENCHMARK(BM_RealPlay)->ArgName("levels")->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The file system a folder is on, by name where it is a common one.
+std::string FileSystemOf(const std::filesystem::path& folder) {
+    struct statfs info {};
+    if (statfs(folder.c_str(), &info) != 0) return "unknown";
+    switch (static_cast<unsigned long>(info.f_type)) {
+        case 0x01021994: return "tmpfs (memory: syncs cost nothing)";
+        case 0x858458f6: return "ramfs (memory: syncs cost nothing)";
+        case 0xef53: return "ext2/3/4";
+        case 0x58465342: return "xfs";
+        case 0x9123683e: return "btrfs";
+        case 0x794c7630: return "overlayfs";
+        default: {
+            char hex[32];
+            std::snprintf(hex, sizeof hex, "type 0x%lx", static_cast<unsigned long>(info.f_type));
+            return hex;
+        }
+    }
+}
+
+// The preloaded slow-sync library's count of syncs (on the frame's thread only, or all), or
+// -1 when it is not loaded.
+long SyncCalls(bool frameThreadOnly) {
+    const auto calls = reinterpret_cast<long (*)(int)>(dlsym(RTLD_DEFAULT, "slow_sync_calls"));
+    return calls ? calls(frameThreadOnly ? 1 : 0) : -1;
+}
+
+long SyncDelayMs() {
+    const auto delay = reinterpret_cast<long (*)()>(dlsym(RTLD_DEFAULT, "slow_sync_delay_ms"));
+    return delay ? delay() : 0;
+}
+
+void BM_DiskPlay(benchmark::State& state) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "play-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        state.SkipWithError("cannot make a folder for the store");
+        return;
+    }
+    const std::filesystem::path folder = pattern;
+    auto store = engine::KeyValueStore::OpenFile(folder / "progress.db");
+    const long syncsBefore = SyncCalls(false), frameSyncsBefore = SyncCalls(true);
+    Play play;
+    for (auto _ : state) play = PlayLevels(static_cast<int>(state.range(0)), true, store);
+    const long syncs = SyncCalls(false) - syncsBefore, frameSyncs = SyncCalls(true) - frameSyncsBefore;
+    Report(state, play);
+    std::vector<double> all;
+    for (const auto& list : play.frames)
+        for (const Frame& f : list) all.push_back(f.ms);
+    std::printf("the store in %s (%s): worst frame %.3f ms; ", folder.c_str(), FileSystemOf(folder).c_str(),
+                all.empty() ? 0.0 : *std::max_element(all.begin(), all.end()));
+    if (syncs < 0) std::printf("syncs at the device's own pace (no slow-sync library preloaded)\n");
+    else std::printf("%ld syncs, %ld of them on the frame's thread, each made to wait %ld ms\n", syncs, frameSyncs,
+                     SyncDelayMs());
+    state.counters["syncs"] = static_cast<double>(syncs);
+    state.counters["frame_thread_syncs"] = static_cast<double>(frameSyncs);
+    // The benchmarks after this one play on memory again, from a fresh store.
+    engine::Store::Use(engine::KeyValueStore::OpenInMemory());
+    store.reset();
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_DiskPlay)->ArgName("levels")->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_Memory(benchmark::State& state) {
     Play play;
