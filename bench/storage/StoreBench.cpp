@@ -1,9 +1,9 @@
-// What a durable commit costs. Every commit of the store syncs its write-ahead log to disk
-// (synchronous=FULL); a level makes a few: its end (records and counter together) and the
-// scene's record at unload. The baseline is the same write through SQLite with the lighter
-// setting (synchronous=NORMAL: no sync per commit, lost on a power cut). The folder is the
-// system's temporary one (set TMPDIR to measure another disk); a memory file system syncs
-// for free and shows nothing.
+// What a commit costs the thread that makes it. A commit writes into the store's log (so it
+// is safe from a kill when it returns) and the store's own thread syncs the log to the device
+// right after, so no device sync is in these figures; a level makes a few commits: its end
+// (records and counter together) and the scene's record at unload. The baseline is the same
+// write through bare SQLite with the same setting (synchronous=NORMAL) and nobody syncing.
+// The folder is the system's temporary one (set TMPDIR to measure another disk).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -65,7 +65,7 @@ void BM_DurableCommitOfALevelEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_DurableCommitOfALevelEnd)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same write with the lighter setting, for comparison.
+// The same write through bare SQLite, for comparison.
 void BM_UnsyncedCommitOfARecordBaseline(benchmark::State& state) {
     Folder folder;
     sqlite3* db = nullptr;

@@ -60,8 +60,15 @@ struct FinishNotes {
     }
 };
 
-// The game as the headless host runs it, playing until it is killed.
-[[noreturn]] void PlayUntilKilled(const fs::path& dataDir, const fs::path& notes) {
+// Kills its own process the moment the store has returned from a level end's save: it hears
+// the finish after the listener that stores it.
+struct KillAfterSave {
+    void OnFinish(brindlow::LevelFinishArgs) { raise(SIGKILL); }
+};
+
+// The game as the headless host runs it, playing until it is killed (by itself right after
+// its first level end is saved, when asked).
+[[noreturn]] void PlayUntilKilled(const fs::path& dataDir, const fs::path& notes, bool killAfterSave = false) {
     const int quiet = open("/dev/null", O_WRONLY);
     dup2(quiet, STDOUT_FILENO);
     dup2(quiet, STDERR_FILENO);
@@ -80,6 +87,8 @@ struct FinishNotes {
         auto* signals = engine::Resources::Load<brindlow::LevelSignals>("Level Signals");
         if (!signals) _exit(81);
         signals->OnLevelFinish->RegisterListener({&finishes, &FinishNotes::OnFinish}, -1);
+        KillAfterSave killer;
+        if (killAfterSave) signals->OnLevelFinish->RegisterListener({&killer, &KillAfterSave::OnFinish}, 1);
         app::AutoplayOptions options;
         options.levels = 1000000;
         app::RunAutoplay(options);
@@ -174,6 +183,33 @@ TEST_F(ProgressKillTest, EveryKillLeavesTheCounterWithTheGoldAndCarsOfTheLevelsI
                 "after the last end %d times, right before it %d times, a fresh start %d times\n",
                 kKills, seconds, targeted, finishes.size(), after, before, fresh);
     EXPECT_GE(finishes.size(), static_cast<std::size_t>(targeted));
+}
+
+// The moment a level end's save has returned, the game is killed: the device may not have
+// that commit yet (it is synced from the store's own thread), but the level, its gold and its
+// cars are stored. Each start goes on from what the last one stored.
+TEST_F(ProgressKillTest, AKillTheMomentALevelEndsSaveReturnsFindsThatLevelStored) {
+    const fs::path data = dir / "data";
+    const fs::path notes = dir / "finishes";
+    for (int kill = 0; kill < 4; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) PlayUntilKilled(data, notes, true);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the game ended with status " << status;
+
+        const std::vector<Finish> finishes = ReadNotes(notes);
+        ASSERT_EQ(finishes.size(), static_cast<std::size_t>(kill + 1));
+        const Finish& last = finishes.back();
+        EXPECT_EQ(last.level, kill) << "each start goes on from the level stored";
+        auto store = engine::KeyValueStore::OpenFile(data / "progress.db");
+        const Progress stored = Progress::Of(*store);
+        EXPECT_EQ(stored.level, last.level + 1);
+        EXPECT_EQ(stored.gold, last.gold) << stored.record;
+        EXPECT_EQ(stored.cars, last.cars) << stored.record;
+    }
 }
 
 }  // namespace

@@ -1,12 +1,19 @@
 #include "platform/storage/KeyValueStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,15 +26,32 @@ namespace {
 
 static_assert(sizeof(int) == 4, "the store keeps 32-bit ints");
 
-// Durability: the connection runs in WAL mode with synchronous=FULL, so every commit
-// fsyncs the write-ahead log before it returns: a commit survives the process being killed
-// and the machine losing power. A single write is its own commit; the few commits a level
-// makes (its end, the scene's records) each cost one fsync. Save() folds the log into the
-// database file (a TRUNCATE checkpoint), which the close at exit also does.
+// Durability. The file keeps a write-ahead log (WAL) with synchronous=NORMAL: a commit has
+// written its pages into the log, so into the system's file cache, when it returns, and
+// survives the process being killed at any moment after; no commit waits for the device. A
+// thread of the store's own (LogSyncer) syncs the log right after each commit, so a commit is
+// on the device one sync later (two when a sync was already under way). A power cut can cost
+// the commits of that moment (a level's end and the scene's records stored with it), never
+// a torn store: the log's frames carry checksums, and a torn end of the log is dropped when
+// it is read. The log is folded into the database file (a checkpoint, which syncs) only where
+// no frame waits: when a store opens on the log a killed game left, in Save(), and when the
+// store closes; never inside a commit (wal_autocheckpoint=0).
+//
+// Every entry is also held in memory, in a database of its own that every write goes to as
+// well and every read comes from. The file is written only; so what the game has read or
+// written stays with it, whatever the disk does afterwards, and a store that moves to memory
+// goes on with all of it.
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS entries ("
     " key TEXT PRIMARY KEY NOT NULL,"
     " kind TEXT NOT NULL CHECK (kind IN ('int', 'text')),"
+    " int_value INTEGER,"
+    " text_value TEXT)";
+// The copy in memory holds whatever the file holds, values a file edited by hand holds too.
+constexpr const char* kMemorySchema =
+    "CREATE TABLE entries ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " kind TEXT NOT NULL,"
     " int_value INTEGER,"
     " text_value TEXT)";
 constexpr const char* kSelect = "SELECT kind, int_value, text_value FROM entries WHERE key = ?1";
@@ -243,43 +267,30 @@ std::filesystem::path MoveAside(const std::filesystem::path& path, const char* t
     return aside;
 }
 
-// One write, kept while a transaction is open so that it can be made again in memory.
+// One write, made on the copy in memory and on the file alike.
 struct Write {
     enum class Kind { SetInt, SetText, Delete, DeleteAll };
     Kind kind;
-    std::string key;
+    std::string_view key;
     int number = 0;
-    std::string text;
+    std::string_view text;
 };
 
-}  // namespace
-
-struct KeyValueStore::Impl {
+// One SQLite connection with the store's statements prepared on it.
+struct Connection {
     sqlite3* db = nullptr;
-    bool onDisk = false;
-    std::string path;           // the file, for messages
-    std::string unsavedReason;  // why progress is not being saved
-    int depth = 0;              // open transactions
-    bool doomed = false;        // a nested transaction rolled back
-    std::vector<Write> pending;  // the writes of the open transaction
     std::unique_ptr<Statement> select, setInt, setText, has, remove, removeAll;
 
-    ~Impl() { Close(); }
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() { Close(); }
 
+    // Closing a file's last connection also folds its log into it.
     void Close() {
         Unprepare();
-        // Closing the last connection checkpoints the WAL into the database file.
         if (db) sqlite3_close_v2(db);
         db = nullptr;
-    }
-
-    void Unprepare() {
-        select.reset();
-        setInt.reset();
-        setText.reset();
-        has.reset();
-        remove.reset();
-        removeAll.reset();
     }
 
     void Prepare() {
@@ -291,67 +302,13 @@ struct KeyValueStore::Impl {
         removeAll = std::make_unique<Statement>(db, kDeleteAll);
     }
 
-    // Opens the database file and checks it is whole and ours; throws OpenFailure.
-    void OpenFile(const std::string& name) {
-        path = name;
-        const int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc != SQLITE_OK) FailOpen(db, rc, "Opening " + name);
-        sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
-        // One game at a time owns its progress. Held from the first read, the lock also lets
-        // the write-ahead log keep its index in memory: no "-shm" file is needed, so a full
-        // or read-only disk can still be read and the progress played on.
-        QueryOpen(db, "PRAGMA locking_mode=EXCLUSIVE");
-
-        // The first read of the file: a file that is not a database fails here (NOTADB).
-        const std::string check = QueryOpen(db, "PRAGMA quick_check");
-        if (check != "ok") throw OpenFailure{"integrity check: " + OneLine(check), Problem::Damaged};
-        CheckOwnSchema(db);
-        try {
-            QueryOpen(db, "PRAGMA journal_mode=WAL");
-        } catch (const OpenFailure&) {
-            // A folder where no log can be made: the file keeps its journal mode, and the
-            // first write finds out whether it can be written at all.
-        }
-        // With WAL, FULL syncs the log at every commit; without, journal and file.
-        QueryOpen(db, "PRAGMA synchronous=FULL");
-        // The store holds a few records: a small page cache, so its memory stays flat however
-        // long the game runs (the default lets it grow to 2 MB as pages are rewritten).
-        QueryOpen(db, "PRAGMA cache_size=-64");
-        QueryOpen(db, kSchema);
-        try {
-            Prepare();
-        } catch (const StorageException& e) {
-            throw OpenFailure{e.what(), Problem::Other};
-        }
-        onDisk = true;
-    }
-
-    void OpenMemory() {
-        const int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc != SQLITE_OK) FailOpen(db, rc, "Opening a memory store");
-        sqlite3_extended_result_codes(db, 1);
-        QueryOpen(db, kSchema);
-        Prepare();
-        onDisk = false;
-    }
-
-    // A write the file must take at once: a store that cannot be written is found out here
-    // rather than at the first level's end. Rewriting the header's user version changes
-    // nothing that is read.
-    void ProbeWrite() {
-        std::string version;
-        try {
-            version = QueryOpen(db, "PRAGMA user_version");
-        } catch (const OpenFailure& failure) {
-            MoveToMemory(failure.message);
-            return;
-        }
-        try {
-            Exec(("PRAGMA user_version = " + std::to_string(std::stoll(version.empty() ? "0" : version))).c_str());
-        } catch (const StorageException& e) {
-            MoveToMemory(e.what());
-        }
+    void Unprepare() {
+        select.reset();
+        setInt.reset();
+        setText.reset();
+        has.reset();
+        remove.reset();
+        removeAll.reset();
     }
 
     void Exec(const char* sql) {
@@ -372,62 +329,267 @@ struct KeyValueStore::Impl {
         }
     }
 
-    // A write that the storage refuses moves the store into memory, where it is made.
-    void Perform(Write w) {
-        if (depth > 0) pending.push_back(w);
-        try {
-            Apply(w);
-            return;
-        } catch (const StorageException& e) {
-            if (!onDisk) throw;
-            MoveToMemory(e.what());
+    bool InTransaction() const { return db && !sqlite3_get_autocommit(db); }
+
+    void Rollback() {
+        if (InTransaction()) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+};
+
+std::string ErrnoText(int error) { return std::system_category().message(error); }
+
+// Puts the store file's write-ahead log on the device from a thread of its own, so that no
+// commit waits for it. The committing thread only asks: it raises a count under the lock and
+// wakes the thread, which neither allocates nor waits for a sync. The thread syncs through a
+// descriptor of its own, and a sync puts on the device every write made to the file, through
+// whichever descriptor; asks that come during a sync are served by the next one. Its first
+// sync also syncs the folder, which holds the log's name.
+class LogSyncer {
+public:
+    // Throws StorageException when the log or its folder cannot be opened.
+    LogSyncer(const std::string& logPath, const std::string& folderPath) {
+        log_ = open(logPath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (log_ < 0) throw StorageException("cannot open " + logPath + " to sync it: " + ErrnoText(errno));
+        folder_ = open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder_ < 0) {
+            const int error = errno;
+            close(log_);
+            throw StorageException("cannot open the folder " + folderPath + " to sync it: " + ErrnoText(error));
         }
-        if (depth == 0) Apply(w);  // inside a transaction it was made again with the others
+        thread_ = std::thread([this] { Run(); });
+    }
+    // Makes the syncs asked for, then stops.
+    ~LogSyncer() {
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+        close(log_);
+        close(folder_);
+    }
+    LogSyncer(const LogSyncer&) = delete;
+    LogSyncer& operator=(const LogSyncer&) = delete;
+
+    void Ask() {
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            ++asked_;
+        }
+        wake_.notify_one();
     }
 
-    // From now on the store lives in memory: it starts with every entry the file still gives
-    // (the player goes on with the progress made so far), the open transaction's writes are
-    // made again, and the log says once that progress is not being saved. The file is left as
-    // the last commit left it.
+    // Why a sync failed, the first time it is asked after the failure; nothing otherwise.
+    std::optional<std::string> TakeFailure() {
+        const std::lock_guard<std::mutex> hold(lock_);
+        if (failure_.empty() || failureTaken_) return std::nullopt;
+        failureTaken_ = true;
+        return failure_;
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> hold(lock_);
+        for (;;) {
+            wake_.wait(hold, [this] { return stopping_ || asked_ != synced_; });
+            if (asked_ == synced_) return;
+            const std::uint64_t asked = asked_;
+            hold.unlock();
+            const int rc = fdatasync(log_);
+            const int error = errno;
+            // A folder that cannot be synced is no reason to stop: SQLite, too, goes on then.
+            if (rc == 0 && !folderSynced_) {
+                static_cast<void>(fsync(folder_));
+                folderSynced_ = true;
+            }
+            hold.lock();
+            synced_ = asked;
+            if (rc != 0 && failure_.empty()) failure_ = "syncing its log failed: " + ErrnoText(error);
+        }
+    }
+
+    int log_ = -1;
+    int folder_ = -1;
+    bool folderSynced_ = false;  // the thread's own
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::uint64_t asked_ = 0;   // under lock_
+    std::uint64_t synced_ = 0;  // under lock_
+    bool stopping_ = false;     // under lock_
+    std::string failure_;       // under lock_
+    bool failureTaken_ = false; // under lock_
+    std::thread thread_;        // last: it starts once the rest is made
+};
+
+}  // namespace
+
+struct KeyValueStore::Impl {
+    Connection memory;  // every entry: what the game reads; the whole store once not on disk
+    Connection file;    // the store file, while it takes writes
+    std::unique_ptr<LogSyncer> syncer;  // while the file keeps a write-ahead log
+    bool onDisk = false;
+    bool logged = false;        // the file keeps a write-ahead log
+    std::string path;           // the file, for messages
+    std::string unsavedReason;  // why progress is not being saved
+    int depth = 0;              // open transactions
+    bool doomed = false;        // a nested transaction rolled back
+
+    ~Impl() { Close(); }
+
+    // The syncs asked for are made before the file closes (and folds its log).
+    void Close() {
+        syncer.reset();
+        file.Close();
+        memory.Close();
+    }
+
+    // Opens the database file, checks it is whole and ours and reads it into memory; throws
+    // OpenFailure.
+    void OpenFile(const std::string& name) {
+        path = name;
+        sqlite3*& db = file.db;
+        const int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) FailOpen(db, rc, "Opening " + name);
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        // One game at a time owns its progress. Held from the first read, the lock also lets
+        // the write-ahead log keep its index in memory: no "-shm" file is needed, so a full
+        // or read-only disk can still be read and the progress played on.
+        QueryOpen(db, "PRAGMA locking_mode=EXCLUSIVE");
+
+        // The first read of the file: a file that is not a database fails here (NOTADB).
+        const std::string check = QueryOpen(db, "PRAGMA quick_check");
+        if (check != "ok") throw OpenFailure{"integrity check: " + OneLine(check), Problem::Damaged};
+        CheckOwnSchema(db);
+        try {
+            logged = SameLetters(QueryOpen(db, "PRAGMA journal_mode=WAL"), "wal");
+        } catch (const OpenFailure&) {
+            // A folder where no log can be made: the file keeps its journal mode, and the
+            // first write finds out whether it can be written at all.
+        }
+        // With the log, commits are synced by LogSyncer and checkpoints only where the store
+        // says; without, every commit syncs journal and file.
+        QueryOpen(db, logged ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
+        QueryOpen(db, "PRAGMA wal_autocheckpoint=0");
+        // The store holds a few records: a small page cache, so its memory stays flat however
+        // long the game runs (the default lets it grow to 2 MB as pages are rewritten).
+        QueryOpen(db, "PRAGMA cache_size=-64");
+        QueryOpen(db, kSchema);
+        try {
+            file.Prepare();
+            OpenMemory();
+        } catch (const StorageException& e) {
+            throw OpenFailure{e.what(), Problem::Other};
+        }
+        if (!CopyEntriesFrom(db)) FailOpen(db, sqlite3_errcode(db), "Reading the entries of " + name);
+        FoldLeftLog();
+        onDisk = true;
+    }
+
+    // A game that was killed left its log behind, which nothing folds while the game plays:
+    // folded here, at launch, it stays the size of one session's commits. Where this fails
+    // (a read-only disk), the log stays and is read as before.
+    void FoldLeftLog() {
+        std::error_code error;
+        if (!logged || std::filesystem::file_size(path + "-wal", error) == 0 || error) return;
+        sqlite3_wal_checkpoint_v2(file.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
+
+    void OpenMemory() {
+        const int rc = sqlite3_open_v2(":memory:", &memory.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) FailOpen(memory.db, rc, "Opening a memory store");
+        sqlite3_extended_result_codes(memory.db, 1);
+        QueryOpen(memory.db, kMemorySchema);
+        memory.Prepare();
+    }
+
+    // A write the file must take at once: a store that cannot be written is found out here
+    // rather than at the first level's end. Then the log's syncs begin.
+    void ProbeWrite() {
+        try {
+            RewriteUserVersion();
+        } catch (const StorageException& e) {
+            MoveToMemory(e.what());
+            return;
+        }
+        if (!logged) return;
+        try {
+            syncer = std::make_unique<LogSyncer>(path + "-wal", std::filesystem::path(path).parent_path().string());
+            syncer->Ask();  // the log just made, and its name in the folder
+        } catch (const StorageException& e) {
+            // Not a way to lose a commit: they sync themselves then, as without a log.
+            Log::Message("Key-value store " + path + ": " + e.what() + "; every commit syncs itself");
+            sqlite3_exec(file.db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        }
+    }
+
+    // Rewrites the file header's user version: a write that changes nothing that is read.
+    void RewriteUserVersion() {
+        long long version = 0;
+        char* error = nullptr;
+        auto read = [](void* out, int, char** values, char**) {
+            *static_cast<long long*>(out) = values[0] ? std::atoll(values[0]) : 0;
+            return 0;
+        };
+        if (sqlite3_exec(file.db, "PRAGMA user_version", read, &version, &error) != SQLITE_OK) {
+            const std::string message = error ? error : sqlite3_errmsg(file.db);
+            sqlite3_free(error);
+            throw StorageException("Key-value store: " + message);
+        }
+        file.Exec(("PRAGMA user_version = " + std::to_string(version)).c_str());
+    }
+
+    // Whether writes still go to the file: not once it refused one, nor once a sync of its
+    // log failed (what the device holds is unknown then).
+    bool WritesFile() {
+        if (onDisk && syncer)
+            if (const std::optional<std::string> failure = syncer->TakeFailure()) MoveToMemory(*failure);
+        return onDisk;
+    }
+
+    void AskSync() {
+        if (syncer) syncer->Ask();
+    }
+
+    // The copy in memory first (it fails only without memory, and then nothing is written);
+    // a write the file refuses moves the store into memory, which has it already.
+    void Perform(const Write& w) {
+        memory.Apply(w);
+        if (!WritesFile()) return;
+        try {
+            file.Apply(w);
+        } catch (const StorageException& e) {
+            MoveToMemory(e.what());
+            return;
+        }
+        if (depth == 0) AskSync();
+    }
+
+    // From now on the store lives in memory, with every entry it had and the open
+    // transaction's writes, and the log says once that progress is not being saved. The file
+    // is left as the last commit left it.
     void MoveToMemory(const std::string& failure) {
         if (!onDisk) return;
-        sqlite3* file = db;
-        if (!sqlite3_get_autocommit(file)) sqlite3_exec(file, "ROLLBACK", nullptr, nullptr, nullptr);
-        Unprepare();
-
-        sqlite3* memory = nullptr;
-        if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-            sqlite3_close_v2(memory);
-            throw StorageException("Key-value store: no memory for a store in memory");
-        }
-        sqlite3_extended_result_codes(memory, 1);
-        db = memory;
-        Exec(kSchema);
-        Prepare();
-        const bool copied = CopyEntriesFrom(file);
-        sqlite3_close_v2(file);
+        syncer.reset();
+        file.Rollback();
+        file.Close();
         onDisk = false;
-
         unsavedReason = "cannot write " + path + " (" + failure + ")";
-        if (!copied) unsavedReason += "; some of what it holds could not be read either";
         Log::Error("Progress is not being saved: " + unsavedReason +
                    "; the game plays on and keeps it in memory until it quits");
-        if (depth > 0) {
-            Exec("BEGIN");
-            for (const Write& w : pending) Apply(w);
-        }
     }
 
-    // Copies every entry of `file` into this (memory) store as it is stored, values a
+    // Copies every entry of `source` into the copy in memory as it is stored, values a
     // hand-edited file holds included; false when not all could be read.
-    bool CopyEntriesFrom(sqlite3* file) {
+    bool CopyEntriesFrom(sqlite3* source) {
         sqlite3_stmt* all = nullptr;
-        if (sqlite3_prepare_v2(file, kSelectAll, -1, &all, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v2(source, kSelectAll, -1, &all, nullptr) != SQLITE_OK) {
             sqlite3_finalize(all);
             return false;
         }
-        const Statement insert(db, "INSERT OR REPLACE INTO entries (key, kind, int_value, text_value)"
-                                   " VALUES (?1, ?2, ?3, ?4)");
+        const Statement insert(memory.db, "INSERT OR REPLACE INTO entries (key, kind, int_value, text_value)"
+                                          " VALUES (?1, ?2, ?3, ?4)");
         bool whole = true;
         int rc;
         while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
@@ -445,12 +607,12 @@ struct KeyValueStore::Impl {
     // Copies what a store file holds that cannot be opened for writing (a read-only disk,
     // where not even the write-ahead log can be made): read-only, and when even that fails,
     // as an unchanging file. False when nothing could be read.
-    bool CopyReadOnlyFrom(const std::filesystem::path& file) {
+    bool CopyReadOnlyFrom(const std::filesystem::path& from) {
         std::error_code error;
-        if (!std::filesystem::is_regular_file(file, error)) return false;
+        if (!std::filesystem::is_regular_file(from, error)) return false;
         for (const char* how : {"mode=ro", "immutable=1"}) {
             sqlite3* source = nullptr;
-            const std::string uri = "file:" + UriPath(file.string()) + "?" + how;
+            const std::string uri = "file:" + UriPath(from.string()) + "?" + how;
             bool copied = false;
             if (sqlite3_open_v2(uri.c_str(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
                 sqlite3_busy_timeout(source, kBusyTimeoutMs);
@@ -557,7 +719,7 @@ std::shared_ptr<KeyValueStore> KeyValueStore::OpenInMemory() {
 }
 
 int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
-    Call call(*impl_->select);
+    Call call(*impl_->memory.select);
     if (!call.Text(1, key).Step()) return defaultValue;
     sqlite3_stmt* row = call.get();
     if (ColumnText(row, 0) != "int" || sqlite3_column_type(row, 1) != SQLITE_INTEGER) return defaultValue;
@@ -568,11 +730,11 @@ int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
 }
 
 void KeyValueStore::SetInt(std::string_view key, int value) {
-    impl_->Perform(Write{Write::Kind::SetInt, std::string(key), value, {}});
+    impl_->Perform(Write{Write::Kind::SetInt, key, value, {}});
 }
 
 std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
-    Call call(*impl_->select);
+    Call call(*impl_->memory.select);
     if (!call.Text(1, key).Step()) return std::string(defaultValue);
     sqlite3_stmt* row = call.get();
     if (ColumnText(row, 0) != "text" || sqlite3_column_type(row, 2) == SQLITE_NULL) return std::string(defaultValue);
@@ -580,36 +742,44 @@ std::string KeyValueStore::GetString(std::string_view key, std::string_view defa
 }
 
 void KeyValueStore::SetString(std::string_view key, std::string_view value) {
-    impl_->Perform(Write{Write::Kind::SetText, std::string(key), 0, std::string(value)});
+    impl_->Perform(Write{Write::Kind::SetText, key, 0, value});
 }
 
 std::optional<std::string> KeyValueStore::GetStoredText(std::string_view key) const {
-    Call call(*impl_->select);
+    Call call(*impl_->memory.select);
     if (!call.Text(1, key).Step()) return std::nullopt;
     sqlite3_stmt* row = call.get();
     return ColumnText(row, ColumnText(row, 0) == "int" ? 1 : 2);
 }
 
 bool KeyValueStore::HasKey(std::string_view key) const {
-    Call call(*impl_->has);
+    Call call(*impl_->memory.has);
     return call.Text(1, key).Step();
 }
 
-void KeyValueStore::DeleteKey(std::string_view key) {
-    impl_->Perform(Write{Write::Kind::Delete, std::string(key), 0, {}});
-}
+void KeyValueStore::DeleteKey(std::string_view key) { impl_->Perform(Write{Write::Kind::Delete, key, 0, {}}); }
 
 void KeyValueStore::DeleteAll() { impl_->Perform(Write{Write::Kind::DeleteAll, {}, 0, {}}); }
 
 void KeyValueStore::Save() {
-    if (!impl_->onDisk || impl_->depth > 0) return;
-    sqlite3* db = impl_->db;
-    // Without WAL this is a no-op: every commit was synced already.
-    const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    Impl& s = *impl_;
+    if (s.depth > 0 || !s.WritesFile() || !s.logged) return;  // without a log every commit is in the file
+    const int rc = sqlite3_wal_checkpoint_v2(s.file.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     // BUSY: another connection kept part of the log from being copied; it stays in the log.
-    if (rc != SQLITE_OK)
-        Log::Message("Key-value store " + impl_->path + ": folding the log into the file failed (" +
-                     sqlite3_errmsg(db) + "); every commit is in the log already");
+    if (rc != SQLITE_OK) {
+        Log::Message("Key-value store " + s.path + ": folding the log into the file failed (" +
+                     sqlite3_errmsg(s.file.db) + "); every commit is in the log already");
+        return;
+    }
+    // The first commit into an emptied log syncs the log's new header itself: made here, that
+    // sync is not a later frame's.
+    try {
+        s.RewriteUserVersion();
+    } catch (const StorageException& e) {
+        s.MoveToMemory(e.what());
+        return;
+    }
+    s.AskSync();
 }
 
 bool KeyValueStore::SavesToDisk() const { return impl_->onDisk; }
@@ -619,16 +789,18 @@ const std::string& KeyValueStore::UnsavedReason() const { return impl_->unsavedR
 void KeyValueStore::BeginTransaction() {
     Impl& s = *impl_;
     if (s.depth++ > 0) return;
-    s.pending.clear();
     s.doomed = false;
     try {
-        s.Exec(s.onDisk ? "BEGIN IMMEDIATE" : "BEGIN");
+        s.memory.Exec("BEGIN");
+    } catch (...) {
+        s.depth = 0;
+        throw;
+    }
+    if (!s.WritesFile()) return;
+    try {
+        s.file.Exec("BEGIN IMMEDIATE");
     } catch (const StorageException& e) {
-        if (!s.onDisk) {
-            s.depth = 0;
-            throw;
-        }
-        s.MoveToMemory(e.what());  // begins the transaction in memory
+        s.MoveToMemory(e.what());
     }
 }
 
@@ -643,23 +815,21 @@ void KeyValueStore::CommitTransaction() {
         RollbackTransaction();
         throw InvalidOperationException("Key-value store: a nested transaction was rolled back, so nothing was stored");
     }
-    try {
-        s.Exec("COMMIT");
-    } catch (const StorageException& e) {
-        if (!s.onDisk) {
-            RollbackTransaction();
-            throw;
-        }
-        s.MoveToMemory(e.what());
+    if (s.WritesFile()) {
         try {
-            s.Exec("COMMIT");
-        } catch (...) {
-            RollbackTransaction();
-            throw;
+            s.file.Exec("COMMIT");
+            s.AskSync();
+        } catch (const StorageException& e) {
+            s.MoveToMemory(e.what());
         }
     }
+    try {
+        s.memory.Exec("COMMIT");
+    } catch (...) {
+        RollbackTransaction();
+        throw;
+    }
     s.depth = 0;
-    s.pending.clear();
 }
 
 void KeyValueStore::RollbackTransaction() {
@@ -670,10 +840,10 @@ void KeyValueStore::RollbackTransaction() {
         s.doomed = true;
         return;
     }
-    if (s.db && !sqlite3_get_autocommit(s.db)) sqlite3_exec(s.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    s.file.Rollback();
+    s.memory.Rollback();
     s.depth = 0;
     s.doomed = false;
-    s.pending.clear();
 }
 
 StoreTransaction::StoreTransaction(KeyValueStore& store) : store_(store) { store_.BeginTransaction(); }

@@ -1,10 +1,13 @@
 // The game's persistent key-value store: 32-bit ints and UTF-8 texts under text keys, kept
 // in one SQLite table. A key holds either kind; reading it as the other kind gives the
-// default. Every commit is on disk when it returns (a single write is its own commit;
-// StoreTransaction groups writes into one). A damaged or foreign store file is moved aside,
-// never deleted, and a fresh store started. When the storage cannot be written (read-only,
-// full, not a file, locked), the store goes on in memory with what it could read, and says
-// once in the log that progress is not being saved and why. Main thread only.
+// default. A commit is safe from the process being killed when it returns, without waiting
+// for the device: a thread of the store's own syncs it there right after (a single write is
+// its own commit; StoreTransaction groups writes into one). Every entry is also held in
+// memory, where reads come from. A damaged or foreign store file is moved aside, never
+// deleted, and a fresh store started. When the storage cannot be written (read-only, full,
+// past the file-size limit, not a file, locked, a failed sync), the store goes on in memory
+// with everything the game has read and written, and says once in the log that progress is
+// not being saved and why. Its calls are made from one thread (the frame's).
 #pragma once
 
 #include <filesystem>
@@ -37,8 +40,8 @@ public:
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-    // Reads throw StorageException when the database fails; writes that the storage
-    // refuses move the store into memory instead (the write is kept there).
+    // Reads come from memory: what the disk does after the store opened never reaches them.
+    // Writes that the storage refuses move the store into memory (the write is kept there).
     int GetInt(std::string_view key, int defaultValue = 0) const;
     void SetInt(std::string_view key, int value);
     std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
@@ -50,8 +53,9 @@ public:
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
-    // Folds the write-ahead log into the database file. Every commit is already durable, so
-    // nothing is lost when this fails: the failure is logged, never thrown.
+    // Folds the write-ahead log into the database file and waits for the device: call it
+    // where no frame waits (at launch, at exit). Every commit is already safe and on its way
+    // to the device, so nothing is lost when this fails: the failure is logged, never thrown.
     void Save();
 
     // Whether writes reach a file. False for memory stores, and after the storage refused a

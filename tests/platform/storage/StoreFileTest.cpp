@@ -366,5 +366,38 @@ TEST_F(StoreFileTest, StorageThatFillsUpDuringPlayKeepsTheGameGoing) {
     EXPECT_TRUE(store->SavesToDisk());
 }
 
+// A disk that fails reads as well as writes in the middle of play (here: the file's bytes
+// gone from under the open store, and no byte more may be written). The store in memory that
+// takes over has every entry the game could read or had written, not only what the file
+// still gives.
+TEST_F(StoreFileTest, ADiskThatFailsReadsAndWritesDuringPlayLosesNothingTheGameHad) {
+    {
+        auto store = KeyValueStore::OpenFile(path);
+        StoreTransaction many(*store);
+        for (int i = 0; i < 200; ++i) store->SetString("filler" + std::to_string(i), std::string(1000, 'f'));
+        store->SetInt("Level", 5);
+        store->SetString("record", "gold");
+        many.Commit();
+    }
+    std::shared_ptr<KeyValueStore> store;
+    const int failed = InChildWithoutWrites(
+        [&] {
+            store = KeyValueStore::OpenFile(path);
+            store->SetString("record", "more gold");
+            for (const fs::path& file : {path, fs::path(path.string() + "-wal")}) fs::resize_file(file, 0);
+        },
+        [&] {
+            log->Clear();
+            store->SetInt("Level", 6);
+            if (store->SavesToDisk()) return 1;
+            if (store->GetInt("Level") != 6) return 2;
+            if (store->GetString("record") != "more gold") return 3;
+            if (store->GetString("filler199") != std::string(1000, 'f')) return 4;
+            if (log->Lines().size() != 1 || log->Lines()[0].text.rfind("Progress is not being saved: ", 0) != 0) return 5;
+            return 0;
+        });
+    EXPECT_EQ(failed, 0);
+}
+
 }  // namespace
 }  // namespace engine
