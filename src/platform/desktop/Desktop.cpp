@@ -3,11 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/desktop/AdViews.h"
 #include "platform/desktop/Audio.h"
+#include "platform/desktop/FramePacer.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/Screenshot.h"
 #include "platform/desktop/Textures.h"
@@ -103,6 +106,9 @@ int RunDesktop(const DesktopOptions& options) {
         const int frames = screenshot ? std::max(options.frames, 1) : options.frames;
         const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
         Uint64 last = SDL_GetPerformanceCounter();
+        // A live window draws no faster than its display refreshes. A screenshot run steps a
+        // fixed clock that nobody watches: it draws as fast as it can.
+        FramePacer pacer(window.RefreshRate());
         for (int frame = 0; frames == 0 || frame < frames; ++frame) {
             if (!window.PumpEvents()) break;
             const int w = window.drawableWidth(), h = window.drawableHeight();
@@ -142,6 +148,12 @@ int RunDesktop(const DesktopOptions& options) {
             if (frame == 0) StartupTrace::Mark("first frame drawn");
             window.SwapBuffers();
             if (frame == 0) StartupTrace::Mark("first picture");
+            if (!screenshot) {
+                pacer.SetRefreshRate(window.RefreshRate());  // the window may have moved to another display
+                const double swapped = static_cast<double>(SDL_GetPerformanceCounter()) / ticksPerSecond;
+                if (const double wait = pacer.AfterSwap(swapped); wait > 0)
+                    std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+            }
             if (wantAudio && !audio) {
                 audio = std::make_unique<AudioOut>();
                 stages.audio = audio.get();

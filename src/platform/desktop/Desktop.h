@@ -24,7 +24,8 @@ struct DesktopOptions {
 };
 
 // Opens the window, launches the engine (unless the host already did), runs frames at the
-// display's rate until the window closes or `frames` have run, shuts the engine down and
+// display's rate (also where the swap does not wait for it) until the window closes or
+// `frames` have run, shuts the engine down and
 // returns the process exit code (0 on success, 1 when the window, GL or the screenshot
 // failed; the reason is in the log).
 int RunDesktop(const DesktopOptions& options);

@@ -40,7 +40,11 @@ public:
 
     // Handles pending events; false once the window was asked to close.
     bool PumpEvents();
+    // Waits for the display where the driver honours the swap interval (not every one does:
+    // see FramePacer).
     void SwapBuffers();
+    // How many times a second the window's display refreshes; 0 when it does not say.
+    int RefreshRate() const;
     int drawableWidth() const;
     int drawableHeight() const;
     const PointerState& pointer() const { return pointer_; }

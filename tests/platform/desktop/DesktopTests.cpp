@@ -13,6 +13,7 @@
 #include "platform/desktop/Audio.h"
 #include "platform/desktop/DemoScene.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/desktop/FramePacer.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/Screenshot.h"
 #include "platform/desktop/Window.h"
@@ -97,6 +98,58 @@ TEST_F(DesktopFixture, DemoCarDrivesWhileTheMouseIsHeld) {
         if (c.moves) EXPECT_GT(z, 1.0f) << c.what;
         else EXPECT_NEAR(z, 0.0f, 0.05f) << c.what;
         engine::Engine::Shutdown();
+    }
+}
+
+// The pacer against scripted swaps: frames begin at most once a display period whether the
+// swap waits for the display or returns at once, a late frame is not followed by a hurried
+// one, and where the swap already waited nothing more is waited.
+TEST(FramePacing, FramesBeginAtMostOnceADisplayPeriodAndNeverWaitBesideAWaitingSwap) {
+    struct Case {
+        const char* what;
+        double readRate;     // what the display says (0: nothing)
+        double vblankRate;   // how often a waiting swap returns (0: the swap returns at once)
+        double work;         // seconds a frame takes up to its swap
+        int lateFrame;       // this frame takes 0.1 s more (-1: none)
+        double period;       // the shortest gap between frame starts it may leave
+        bool waitsNothing;   // the swap took up every frame after the first
+    };
+    const Case cases[] = {
+        {"no vsync, a fast frame", 60, 0, 0.002, -1, 1.0 / 60, false},
+        {"no vsync, the rate unread", 0, 0, 0.002, -1, 1.0 / 60, false},
+        {"no vsync, a 144 Hz display", 144, 0, 0.001, -1, 1.0 / 144, false},
+        {"no vsync, one frame late by a tenth of a second", 60, 0, 0.004, 30, 1.0 / 60, false},
+        {"vsync at 60", 60, 60, 0.004, -1, 1.0 / 60 - 1e-9, true},
+        {"vsync at 59.94, the display says 60", 60, 59.94, 0.004, -1, 1.0 / 60, true},
+        {"vsync, a frame slower than the display", 60, 60, 0.02, -1, 2.0 / 60 - 1e-9, true},
+    };
+    for (const Case& c : cases) {
+        engine::FramePacer pacer(c.readRate);
+        std::vector<double> starts;
+        double t = 0.25, waited = 0;
+        for (int frame = 0; frame < 120; ++frame) {
+            starts.push_back(t);
+            t += c.work + (frame == c.lateFrame ? 0.1 : 0.0);
+            if (c.vblankRate > 0) t = std::ceil(t * c.vblankRate - 1e-9) / c.vblankRate;  // the swap waits
+            const double wait = pacer.AfterSwap(t);
+            EXPECT_GE(wait, 0.0) << c.what;
+            if (frame > 0) waited += wait;
+            t += wait;
+        }
+        double shortest = 1;
+        for (std::size_t i = 1; i < starts.size(); ++i) {
+            const double gap = starts[i] - starts[i - 1];
+            shortest = std::min(shortest, gap);
+            if (static_cast<int>(i) == c.lateFrame + 2) {
+                EXPECT_GE(gap, c.period - 1e-9) << c.what << ": after the late frame";
+            }
+        }
+        EXPECT_GE(shortest, c.period - 1e-9) << c.what;
+        if (c.waitsNothing) {
+            EXPECT_LT(waited, 1e-9) << c.what;
+        } else {
+            EXPECT_NEAR(starts.back() - starts.front(), 119 * c.period + (c.lateFrame >= 0 ? 0.1 : 0.0), 0.02) << c.what;
+        }
     }
 }
 
