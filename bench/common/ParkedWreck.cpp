@@ -1,0 +1,70 @@
+#include "common/ParkedWreck.h"
+
+#include <chrono>
+#include <malloc.h>
+
+#include "content/Content.h"
+#include "game/crash/Car.h"
+#include "game/crash/CarControl.h"
+#include "game/crash/CarData.h"
+#include "game/crash/ObstacleData.h"
+#include "platform/assets/Resources.h"
+#include "platform/object/Instantiate.h"
+#include "platform/object/World.h"
+#include "platform/scene/Engine.h"
+
+namespace bench {
+
+namespace {
+
+double HeapKilobytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / 1024.0;
+}
+
+double FrameMicroseconds(int frames) {
+    for (int i = 0; i < 10; ++i) engine::Engine::Frame(1.0f / 60.0f);
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) engine::Engine::Frame(1.0f / 60.0f);
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / frames;
+}
+
+}  // namespace
+
+ParkedWreckFigures MeasureParkedWreck(int frames) {
+    engine::Engine::Reset();
+    content::InstallModules();
+    if (!engine::Resources::Load<game::Car>("Sedan")) {
+        content::RegisterTypes();
+        engine::Resources::LoadDirectory(CRASH_ASSETS_DIR);
+        content::AfterAssetsLoaded();
+    }
+    engine::World::SetActiveScene(engine::World::CreateScene("Car park", -1));
+    ParkedWreckFigures figures;
+    const double without = FrameMicroseconds(frames);
+    const double heapBefore = HeapKilobytes();
+
+    game::Car* model = engine::Resources::Load<game::Car>("Sedan");
+    engine::GameObject& copy = engine::Instantiate(*model->carTemplate);
+    auto* car = copy.GetComponent<game::CarControl>();
+    car->Init(*model, false);
+    float hardest = 0.0f;
+    for (const game::ObstacleData* data : engine::Resources::LoadAll<game::ObstacleData>())
+        hardest = std::max(hardest, data->DamageAmount);
+    game::CarData record;
+    record.carID = model->name();
+    game::ContactDamageData hit;
+    hit.contactPoints.push_back({{0.0f, 1.6f, 0.2f}, engine::Vector3::zero()});
+    hit.impulse = hardest;
+    record.carcontactDamageData.push_back(hit);
+    car->ShowCase(record);
+    // The dent settles over the first second, as a car parked at a level's start.
+    for (int i = 0; i < 120; ++i) engine::Engine::Frame(1.0f / 60.0f);
+
+    figures.heapKilobytes = HeapKilobytes() - heapBefore;
+    figures.microsecondsPerFrame = FrameMicroseconds(frames) - without;
+    engine::Engine::Reset();
+    return figures;
+}
+
+}  // namespace bench

@@ -1,0 +1,15 @@
+// The cost of one parked wreck: a scene with the sedan parked as the car park parks it
+// (a car set up without listeners, stopped, and dented by one hard hit), against the same
+// scene without it.
+#pragma once
+
+namespace bench {
+
+struct ParkedWreckFigures {
+    double microsecondsPerFrame = 0;  // the frame with the car less the frame without
+    double heapKilobytes = 0;         // the heap in use with the car less without
+};
+
+ParkedWreckFigures MeasureParkedWreck(int frames);
+
+}  // namespace bench
