@@ -74,9 +74,12 @@ struct Watcher {
     }
 };
 
-void LoadGameOnce() {
+// As the host: the progress store and the seed come before the modules and the editor data.
+void LoadGameOnce(int seed) {
     static bool loaded = false;
+    engine::Random::InitState(seed);
     if (loaded) return;
+    engine::Store::Use(engine::KeyValueStore::OpenInMemory());
     engine::AudioQueue::SetEnabled(false);
     engine::Time::FollowFrameClock();  // as the headless host
     content::InstallModules();
@@ -91,9 +94,7 @@ void LoadGameOnce() {
 }  // namespace
 
 app::AutoplaySummary PlayLevels(int levels, int seed, const std::function<void(const PlayedFrame&)>& onFrame) {
-    LoadGameOnce();
-    engine::Store::Use(engine::KeyValueStore::OpenInMemory());
-    engine::Random::InitState(seed);
+    LoadGameOnce(seed);
     Watcher watcher;
     watcher.Listen(true);
 

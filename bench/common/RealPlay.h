@@ -38,9 +38,10 @@ struct PlayedFrame {
     bool Quiet() const { return kind == kDriving || kind == kSdk || checkpointOnly; }
 };
 
-// Loads the game once per process, as the host does, then plays `levels` levels from a fresh
-// in-memory progress store with the global random generator and the bot seeded by `seed`
-// (as `--seed`), calling `onFrame` after every frame.
+// Loads the game once per process, as the host does (an in-memory progress store), then plays
+// `levels` levels with the global random generator and the bot seeded by `seed` (as `--seed`),
+// calling `onFrame` after every frame. A second call goes on from the progress of the first:
+// a run to compare with the host's has a process of its own.
 app::AutoplaySummary PlayLevels(int levels, int seed, const std::function<void(const PlayedFrame&)>& onFrame);
 
 }  // namespace bench
