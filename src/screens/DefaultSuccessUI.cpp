@@ -1,7 +1,9 @@
 #include "screens/DefaultSuccessUI.h"
 
 #include "core/ServiceLocator.h"
+#include "game/crash/CarControl.h"
 #include "game/crash/GarageServices.h"
+#include "game/crash/ILevelCreatorService.h"
 #include "platform/object/GameObject.h"
 
 namespace game {
@@ -70,7 +72,17 @@ void DefaultSuccessUI::UpdateIncomeMultiplier() {
     ShowGold();
 }
 
-void DefaultSuccessUI::OnCarValueDetermined(int value) { carValueText->SetText(CarValueText(value)); }
+void DefaultSuccessUI::OnCarValueDetermined(int value) {
+    carValueText->SetText(CarValueText(value));
+    valueAnnounced_ = true;
+}
+
+void DefaultSuccessUI::ShowSaleValue() {
+    if (!valueAnnounced_) return;
+    engine::Transform& start = brindlow::ServiceLocator::Get<ILevelCreatorService>().CarStart();
+    if (CarControl* car = start.gameObject().GetComponentInChildren<CarControl>())
+        carValueText->SetText(CarValueText(Economy().GetCarValue(*car)));
+}
 
 void DefaultSuccessUI::SellButton() {
     carSignals->carSellSignal->Raise();
@@ -96,11 +108,13 @@ void DefaultSuccessUI::SellAllButton() {
 void DefaultSuccessUI::UpgradeCarParkButton() {
     Economy().LevelUpCarPark();
     UpdateCarParkUpgradeUI();
+    ShowSaleValue();
 }
 
 void DefaultSuccessUI::LevelUpIncomeMultiplier() {
     Economy().LevelUpIncomeMultiplier();
     UpdateIncomeMultiplier();
+    ShowSaleValue();
 }
 
 }  // namespace game

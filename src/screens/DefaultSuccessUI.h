@@ -34,6 +34,8 @@ public:
     void GalleryButton();
     // Sells every parked car, empties the collection, and refreshes the gold and both rows.
     void SellAllButton();
+    // The two purchases; after each the value label shows what selling the finished car pays
+    // now (an income multiplier bought raises it).
     void UpgradeCarParkButton();
     void LevelUpIncomeMultiplier();
     void UpdateCarParkUpgradeUI();
@@ -54,6 +56,10 @@ public:
 
 private:
     void ShowGold();
+    // Once a car has announced its value: the label again, from what the economy pays for the
+    // car of the run now (the car the level's car start holds, as it has since the menu).
+    void ShowSaleValue();
+    bool valueAnnounced_ = false;
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ScreenFixture.h"
+#include "game/garage/GarageFixture.h"
 #include "game/garage/CarGallery.h"
 #include "game/garage/Tab.h"
 #include "game/garage/TabData.h"
@@ -277,6 +278,44 @@ TEST_F(SuccessTest, AnUnaffordableUpgradeChangesNothingButTheLabelsAreRefreshed)
     EXPECT_TRUE(Shown(screen->UpgradeCarPark));
     EXPECT_TRUE(Shown(screen->incomeMultiplierButton));
     EXPECT_EQ(Text(screen->totalGoldCount), "100");
+}
+
+// The value label against what the sale then pays, with the real economy and a real car of
+// the run at the level's car start: after an income multiplier is bought (x1 to x1.5) the
+// label shows the raised value, and a car-park purchase leaves it right too.
+TEST_F(SuccessTest, AfterEveryPurchaseTheValueLabelShowsWhatASaleWouldPay) {
+    game::VehicleDamage::Register();
+    auto* settings = AddAsset<game::CarDamageSettings>("Test Damage");
+    settings->SmokeDamageValue = settings->FireDamageValue = 200.0f;  // no effects
+    auto* model = AddAsset<game::Car>("Test Car");
+    model->CarDamageSettings = settings;
+    model->cost = 480;
+    auto shape = std::make_unique<engine::GameObject>("Test Car Template");
+    shape->AddComponent<engine::Rigidbody>().isKinematic = true;
+    shape->AddComponent<engine::VehicleController>();
+    shape->AddComponent<game::CarControl>().carSignals = carSignals;
+    engine::GameObject::Create("Body", &shape->transform()).AddComponent<engine::MeshFilter>().SetSharedMesh(garage_test::BodyMesh());
+    model->carTemplate = shape.get();
+    engine::Resources::AddTemplate(std::move(shape));
+    auto creator = std::make_shared<garage_test::FakeLevelCreator>();
+    creator->carStart = &engine::GameObject::Create("Car Start").transform();
+    brindlow::ServiceLocator::Register<game::ILevelCreatorService>(creator);
+    auto& car = *engine::Instantiate(*model->carTemplate, {}, engine::Quaternion::identity(), creator->carStart)
+                     .GetComponent<game::CarControl>();
+    car.Init(*model, true);
+
+    Open();
+    signals->OnLevelSuccess->Raise({});  // the car stops and announces its value
+    EXPECT_EQ(Text(screen->carValueText), DefaultSuccessUI::CarValueText(480));
+    screen->LevelUpIncomeMultiplier();
+    EXPECT_EQ(Text(screen->carValueText), DefaultSuccessUI::CarValueText(720)) << "x1.5 bought";
+    screen->UpgradeCarParkButton();
+    EXPECT_EQ(Text(screen->carValueText), DefaultSuccessUI::CarValueText(720));
+    const int before = economy->Gold();
+    carSignals->carSellSignal->Raise();
+    EXPECT_EQ(economy->Gold() - before, 720) << "the sale pays what the label said";
+    car.UnRegister();
+    engine::SetVehicleDamageFactory(nullptr);
 }
 
 TEST_F(SuccessTest, WithoutTheCollectionTheOpeningFailureIsLoggedAndDoesNotReachTheOpener) {
