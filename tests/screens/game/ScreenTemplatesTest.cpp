@@ -173,7 +173,8 @@ TEST_F(ScreenTemplatesTest, EveryScreenIsReadableAndItsButtonsCanBePressedOnTheT
 TEST_F(ScreenTemplatesTest, TheMenuDimsTheCardsTheGoldDoesNotCoverAndTapToPlayStartsTheLevel) {
     signals->OnLevelLoaded->Raise({});
     engine::GameObject& menu = ScreenOf<brindlow::BaseMainMenuUI>();
-    EXPECT_EQ(Find(menu, "Menu Panel/Gold/Gold Text").GetComponent<engine::Text>()->text(), "1199");
+    EXPECT_EQ(test_support::Required(Find(menu, "Menu Panel/Gold/Gold Text").GetComponent<engine::Text>(), "the gold text").text(),
+              "1199");
     auto* grid = Find(menu, "Menu Panel/Gallery/Grid").GetComponent<engine::GridLayoutGroup>();
     EXPECT_NEAR(grid->spacing().x, 100.714f, 0.001f);
     Frames(40);
