@@ -58,7 +58,7 @@ TEST_F(KitAssetsTest, TheBootRootStartsTheKitAndOutlivesTheFirstScene) {
     EXPECT_TRUE(log->Contains("Initialized Ad Unit: standin-rewarded"));
     EXPECT_EQ(engine::AdMediation::Banners().size(), 1u);
     EXPECT_EQ(PublishedData("VariableGroupLoadedEvent.InterstitialSettings"),
-              (std::vector<std::string>{R"({"disabled":false,"frequencyThreshold":30.0,"skipScenes":[],"initialDelay":30.0})"}));
+              (std::vector<std::string>{R"({"disabled":false,"frequencyThreshold":120.0,"skipScenes":[],"initialDelay":180.0})"}));
     EXPECT_EQ(PublishedData("VariableGroupLoadedEvent.BannerSettings"), (std::vector<std::string>{R"({"disabled":false})"}));
     ASSERT_TRUE(engine::Attribution::StartedConfig().has_value());
     EXPECT_EQ(engine::Attribution::StartedConfig()->appToken, "q7kx2mw9pt4s");
