@@ -2,6 +2,7 @@
 // fixed 1/60 s clock (tests, CI, the benchmarks).
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdint>
 #include <filesystem>
@@ -74,40 +75,84 @@ std::shared_ptr<engine::KeyValueStore> OpenProgress(const std::string& dataDir) 
     return engine::KeyValueStore::OpenFileOrMemory(folder / "progress.db");
 }
 
+// The exit code of a command line the game refuses, as of most programs.
+constexpr int kUsageError = 2;
+
+// An empty value stands for nothing: without this a folder or a seed given as '' would be
+// taken as none given at all.
+const CLI::Validator kNotEmpty(
+    [](const std::string& value) { return value.empty() ? std::string("the value is empty") : std::string(); },
+    "NOT EMPTY");
+
+// A folder the progress can be kept in: not something else that exists under the name. (A
+// folder that cannot be written is storage that cannot be written: the game plays on unsaved.)
+const CLI::Validator kFolderOrAbsent(
+    [](const std::string& value) {
+        std::error_code error;
+        const auto status = std::filesystem::status(value, error);
+        return std::filesystem::exists(status) && !std::filesystem::is_directory(status)
+                   ? value + " is not a folder"
+                   : std::string();
+    },
+    "FOLDER");
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit (ulimit -f) makes a write past it fail instead of killing the game:
+    // one more storage that cannot be written, which the store and the log file each say.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     Options o;
     CLI::App app{"crashgame: hold to drive down the road, crash, sell the wreck"};
     app.add_flag("--headless", o.headless, "Run without a window on a fixed 1/60 s clock");
     app.add_option("--frames", o.frames, "Frames to run, then exit (0: until the window closes)")
+        ->check(kNotEmpty)
         ->check(CLI::NonNegativeNumber);
-    app.add_option("--log", o.logFile, "Also write the log to this file");
-    app.add_option("--data-dir", o.dataDir, "Folder of the saved progress");
+    app.add_option("--log", o.logFile, "Also write the log to this file")->check(kNotEmpty);
+    app.add_option("--data-dir", o.dataDir, "Folder of the saved progress")->check(kNotEmpty)->check(kFolderOrAbsent);
     app.add_option("--assets", o.assetsDirs,
                    "Folder of the editor data; repeat to add folders (a later build list replaces)")
+        ->check(kNotEmpty)
         ->check(CLI::ExistingDirectory);
-    app.add_option("--seed", o.seed, "Seed of the global random generator (and of the autoplay bot's timing)");
-    app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG (desktop, with --frames)");
+    app.add_option("--seed", o.seed, "Seed of the global random generator (and of the autoplay bot's timing)")
+        ->check(kNotEmpty);
+    app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG (desktop, with --frames)")
+        ->check(kNotEmpty);
     app.add_flag("--demo", o.demo, "Play the engine's demo scene (a road, boxes and a car) instead of the game");
-    app.add_option("--width", o.width, "Window width")->check(CLI::PositiveNumber);
-    app.add_option("--height", o.height, "Window height")->check(CLI::PositiveNumber);
+    app.add_option("--width", o.width, "Window width")->check(kNotEmpty)->check(CLI::PositiveNumber);
+    app.add_option("--height", o.height, "Window height")->check(kNotEmpty)->check(CLI::PositiveNumber);
     app.add_flag("--autoplay", o.autoplay, "Let a bot play (with --headless): hold to drive, sell or collect, retry");
     app.add_option("--levels", o.levels, "Levels the autoplay bot finishes before it stops")
+        ->check(kNotEmpty)
         ->check(CLI::PositiveNumber);
     app.add_flag("--trace-startup", o.traceStartup,
                  "Print each stage of start-up up to the first picture, with the monotonic clock, to stderr");
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Prints the message (naming the option) or the help; --help is no error.
+        return app.exit(e) == 0 ? 0 : kUsageError;
+    }
     if (o.traceStartup) engine::StartupTrace::Enable();
     engine::StartupTrace::Mark("command line read");
     if (o.autoplay && !o.headless) {
         std::fprintf(stderr, "crashgame: --autoplay needs --headless\n");
-        return 1;
+        return kUsageError;
+    }
+    std::shared_ptr<engine::FileLogSink> logFile;
+    if (!o.logFile.empty()) {
+        try {
+            logFile = std::make_shared<engine::FileLogSink>(o.logFile);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "crashgame: --log: %s\n", e.what());
+            return kUsageError;
+        }
     }
 
     engine::Log::AddSink(std::make_shared<engine::StderrLogSink>());
     try {
-        if (!o.logFile.empty()) engine::Log::AddSink(std::make_shared<engine::FileLogSink>(o.logFile));
+        if (logFile) engine::Log::AddSink(logFile);
 
         engine::Store::Use(OpenProgress(o.dataDir));
         engine::StartupTrace::Mark("saved progress opened");

@@ -53,6 +53,17 @@ bool ReadResetFlag(engine::KeyValueStore& store, const std::string& id) {
     }
 }
 
+// A first run finds no record. A text under the record's key without its flag beside it is a
+// player's progress all the same (a record an older build stored, a flag row lost): it is kept
+// aside and said before the reset removes it.
+void KeepRecordWithoutFlag(engine::KeyValueStore& store, const std::string& id) {
+    const std::optional<std::string> text = store.GetStoredText(id);
+    if (!text || text->empty()) return;
+    const KeptText kept = KeepUnreadableText(store, id, *text);
+    engine::Log::Message("Record \"" + id + "\" is stored without its reset flag \"" + id +
+                         "_RESET\", so it starts empty as on a first run" + DescribeKept(kept));
+}
+
 // Identities that are enabled, in the order they were: the records of the running scenes.
 std::vector<engine::Ref<SerializableIdentity>>& Enabled() {
     static std::vector<engine::Ref<SerializableIdentity>> enabled;
@@ -98,8 +109,10 @@ void SerializableIdentity::Load() {
     SerializableData* data = data_.Get();
     if (!data) return;
     engine::KeyValueStore& store = engine::Store::Get();
+    const bool flagMissing = !store.HasKey(data->Id + "_RESET");
     if (ReadResetFlag(store, data->Id)) {
         engine::StoreTransaction reset(store);
+        if (flagMissing) KeepRecordWithoutFlag(store, data->Id);
         store.DeleteKey(data->Id);
         store.SetString(data->Id + "_RESET", "False");
         reset.Commit();

@@ -33,7 +33,9 @@ public:
     // participant's OnDeserialize in list order. Stored data is hostile, and what cannot be
     // read is kept aside (under "..._UNREADABLE"), logged and replaced by defaults, so the
     // game goes on with everything else: a flag that is no boolean counts as "False"; a
-    // participant that fails on a stored entry reads again without that entry.
+    // participant that fails on a stored entry reads again without that entry. A text
+    // stored under Id while the flag is missing is kept aside the same way, and logged,
+    // before the reset deletes it.
     void Load();
     // Without a record: nothing. Otherwise each participant's OnSerialize in list order,
     // then the record is stored. A failing participant stops the walk; nothing is stored.

@@ -45,16 +45,17 @@ struct GameRun {
     }
 };
 
-// Plays `levels` levels with the autoplay bot on `dataDir`. `inChild` runs in the game's
-// process just before it starts (limits, signal dispositions).
-inline GameRun PlayGame(const fs::path& dataDir, int levels, const fs::path& logFile,
-                        const std::function<void()>& inChild = {}) {
+// The command line of the autoplay bot playing `levels` levels on `dataDir`.
+inline std::vector<std::string> GameArgs(const fs::path& dataDir, int levels, const fs::path& logFile) {
+    return {CRASHGAME, "--headless", "--autoplay", "--levels", std::to_string(levels), "--seed", "1",
+            "--data-dir", dataDir.string(), "--log", logFile.string()};
+}
+
+// Runs the game with `args` (the program first). `inChild` runs in the game's process just
+// before it starts (limits, signal dispositions, environment).
+inline GameRun RunGame(std::vector<std::string> args, const std::function<void()>& inChild = {}) {
     int outPipe[2], errPipe[2];
     if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return {};
-    const std::string levelsText = std::to_string(levels);
-    std::vector<std::string> args = {CRASHGAME,   "--headless", "--autoplay",      "--levels", levelsText,
-                                     "--seed",    "1",          "--data-dir",      dataDir.string(),
-                                     "--log",     logFile.string()};
     const pid_t child = fork();
     if (child == 0) {
         dup2(outPipe[1], STDOUT_FILENO);
@@ -92,6 +93,12 @@ inline GameRun PlayGame(const fs::path& dataDir, int levels, const fs::path& log
     if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
     return run;
+}
+
+// Plays `levels` levels with the autoplay bot on `dataDir`.
+inline GameRun PlayGame(const fs::path& dataDir, int levels, const fs::path& logFile,
+                        const std::function<void()>& inChild = {}) {
+    return RunGame(GameArgs(dataDir, levels, logFile), inChild);
 }
 
 inline std::string ReadFile(const fs::path& file) {

@@ -7,6 +7,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -347,6 +348,101 @@ TEST_F(StoredDataTest, StorageThatTakesNoByteIsPlayedInMemory) {
     });
     EXPECT_EQ(CheckUnsavedRun(run, 2, bytes, Data() / "progress.db", dir / "report"), 0) << ReadFile(dir / "report");
 }
+
+// --- Edges of storage and of the command line: for each, what is kept and what is said.
+
+struct EdgeCase {
+    const char* name;
+    // The store before the run: level 2, gold and a car, under their reset flag or without it.
+    enum class Stored { Progress, ProgressWithoutFlag } stored;
+    // Options put in place of the bot's own ones of the same name, or added.
+    std::vector<std::pair<std::string, std::string>> options;
+    // Runs in the game's process before it starts.
+    std::function<void()> inChild;
+    int exitCode;
+    // Said exactly once on standard error.
+    std::string says;
+    // What the store holds afterwards: the level counter (a range), the record's text kept
+    // aside (or nothing).
+    int levelAtLeast, levelAtMost;
+    bool recordKeptAside;
+    friend void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EdgeTest : public StoredDataTest, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(EdgeTest, KeepsWhatWasEarnedAndSaysWhatHappened) {
+    const EdgeCase& c = GetParam();
+    const std::string record = RecordOf(kEconomy, kGold, kCars);
+    StoreProgress(Data(), record);
+    if (c.stored == EdgeCase::Stored::ProgressWithoutFlag)
+        engine::KeyValueStore::OpenFile(Data() / "progress.db")->DeleteKey(GarageRecordId() + "_RESET");
+
+    std::vector<std::string> args = GameArgs(Data(), 3, LogFile());
+    for (const auto& [name, value] : c.options) {
+        auto at = std::find(args.begin(), args.end(), name);
+        if (at != args.end()) *(at + 1) = value;
+        else args.insert(args.end(), {name, value});
+    }
+    // The default data folder, where a refused --data-dir must not lead.
+    const fs::path defaultData = dir / "xdg";
+    const GameRun run = RunGame(args, [&] {
+        setenv("XDG_DATA_HOME", defaultData.c_str(), 1);
+        if (c.inChild) c.inChild();
+    });
+
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.Describe();
+    if (c.exitCode == 0) {
+        EXPECT_EQ(run.Summary("levels finished"), "3") << run.Describe();
+    }
+    EXPECT_EQ(Count(run.err, c.says), 1u) << c.says << "\n" << run.Describe();
+    EXPECT_FALSE(fs::exists(defaultData)) << "nothing is saved where no option pointed";
+
+    auto store = engine::KeyValueStore::OpenFile(Data() / "progress.db");
+    EXPECT_TRUE(store->SavesToDisk()) << "the store stays whole";
+    EXPECT_TRUE(FilesStartingWith(Data(), "progress.db.").empty());
+    const Progress p = Progress::Of(*store);
+    EXPECT_GE(p.level, c.levelAtLeast);
+    EXPECT_LE(p.level, c.levelAtMost);
+    EXPECT_EQ(store->GetStoredText(GarageRecordId() + "_UNREADABLE").value_or("<absent>"),
+              c.recordKeptAside ? record : "<absent>");
+    if (c.levelAtMost == 2) {
+        EXPECT_EQ(p.record, record) << "a refused run touches nothing";
+    }
+}
+
+// A file-size limit that the store's log passes during play, after the first level's end.
+void LimitFileSize() {
+    const rlimit limit{24 * 1024, 24 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, EdgeTest,
+    ::testing::Values(
+        EdgeCase{"RecordWithoutItsResetFlag", EdgeCase::Stored::ProgressWithoutFlag, {}, {}, 0,
+                 "is stored without its reset flag", 5, 5, true},
+        EdgeCase{"FileSizeLimitReachedDuringPlay", EdgeCase::Stored::Progress, {}, LimitFileSize, 0,
+                 "Progress is not being saved: ", 3, 4, false},
+        EdgeCase{"LogFileThatTakesNoLine", EdgeCase::Stored::Progress, {{"--log", "/dev/full"}}, {}, 0,
+                 "Cannot write the log file /dev/full", 5, 5, false},
+        EdgeCase{"EmptyDataDir", EdgeCase::Stored::Progress, {{"--data-dir", ""}}, {}, 2,
+                 "--data-dir: the value is empty", 2, 2, false},
+        EdgeCase{"DataDirThatIsAFile", EdgeCase::Stored::Progress, {{"--data-dir", "/dev/null"}}, {}, 2,
+                 "--data-dir: /dev/null is not a folder", 2, 2, false},
+        EdgeCase{"EmptySeed", EdgeCase::Stored::Progress, {{"--seed", ""}}, {}, 2, "--seed: the value is empty", 2,
+                 2, false},
+        EdgeCase{"SeedThatIsNoNumber", EdgeCase::Stored::Progress, {{"--seed", "12a"}}, {}, 2, "--seed", 2, 2,
+                 false},
+        EdgeCase{"EmptyLogFile", EdgeCase::Stored::Progress, {{"--log", ""}}, {}, 2, "--log: the value is empty", 2,
+                 2, false},
+        EdgeCase{"LogFileThatCannotBeOpened", EdgeCase::Stored::Progress, {{"--log", "/nonexistent/game.log"}}, {},
+                 2, "--log: Cannot open the log file /nonexistent/game.log", 2, 2, false},
+        EdgeCase{"EmptyLevelCount", EdgeCase::Stored::Progress, {{"--levels", ""}}, {}, 2,
+                 "--levels: the value is empty", 2, 2, false},
+        EdgeCase{"EmptyAssetsFolder", EdgeCase::Stored::Progress, {{"--assets", ""}}, {}, 2,
+                 "--assets: the value is empty", 2, 2, false}),
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 }  // namespace
 }  // namespace app_test

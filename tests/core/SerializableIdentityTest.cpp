@@ -81,12 +81,23 @@ TEST_F(SerializableIdentityTest, TheFirstLoadOnAFreshStoreStartsFromDefaultsAndT
     EXPECT_EQ(store->GetString("economy"), R"({"_gold":1500})");
 }
 
-TEST_F(SerializableIdentityTest, ATextStoredWithoutAFlagIsDeletedByTheFirstLoad) {
-    store->SetString("economy", R"({"_gold":777})");
-    identity.OnEnable();
-    EXPECT_FALSE(store->HasKey("economy"));
-    EXPECT_EQ(wallet.gold, 100);
-    EXPECT_EQ(store->GetString("economy_RESET"), "False");
+// The first load starts from an empty record even so, but what a player earned is not deleted
+// unseen: the text is kept aside (once for the same text) and the log says where.
+TEST_F(SerializableIdentityTest, ATextStoredWithoutAFlagIsKeptAsideAndLoggedBeforeTheFirstLoadDeletesIt) {
+    for (int run = 0; run < 2; ++run) {
+        store->SetString("economy", R"({"_gold":777})");
+        store->DeleteKey("economy_RESET");
+        log->Clear();
+        identity.OnEnable();
+        EXPECT_FALSE(store->HasKey("economy"));
+        EXPECT_EQ(wallet.gold, 100);
+        EXPECT_EQ(store->GetString("economy_RESET"), "False");
+        EXPECT_EQ(KeptCopies("economy"), std::vector<std::string>{R"({"_gold":777})"});
+        EXPECT_TRUE(log->Contains(std::string("Record \"economy\" is stored without its reset flag ") +
+                                  "\"economy_RESET\", so it starts empty as on a first run; its stored text " +
+                                  (run == 0 ? "is kept" : "was kept already") + " under \"economy_UNREADABLE\""))
+            << (log->Lines().empty() ? "" : log->Lines().back().text);
+    }
 }
 
 TEST_F(SerializableIdentityTest, TheResetFlagIsReadAsABooleanText) {
@@ -106,6 +117,7 @@ TEST_F(SerializableIdentityTest, TheResetFlagIsReadAsABooleanText) {
         EXPECT_EQ(store->HasKey("economy"), !c.resets) << c.flag;
         EXPECT_EQ(store->GetString("economy_RESET"), c.resets ? "False" : c.flag) << c.flag;
     }
+    EXPECT_FALSE(store->HasKey("economy_UNREADABLE")) << "a flag that says True is obeyed without a copy";
 }
 
 // A flag that is no boolean cannot say "start again": the record it stands beside is kept

@@ -1,7 +1,9 @@
 #include "platform/log/Log.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/exceptions/Exceptions.h"
 
@@ -37,11 +39,14 @@ void StderrLogSink::Write(LogLevel level, std::string_view text) {
 
 struct FileLogSink::Impl {
     std::FILE* file = nullptr;
+    std::string path;
 };
 
 FileLogSink::FileLogSink(const std::string& path) : impl_(std::make_unique<Impl>()) {
+    impl_->path = path;
     impl_->file = std::fopen(path.c_str(), "w");
-    if (!impl_->file) throw StorageException("Cannot open log file " + path);
+    if (!impl_->file)
+        throw StorageException("Cannot open the log file " + path + " for writing: " + std::strerror(errno));
 }
 
 FileLogSink::~FileLogSink() {
@@ -49,9 +54,17 @@ FileLogSink::~FileLogSink() {
 }
 
 void FileLogSink::Write(LogLevel level, std::string_view text) {
-    std::fprintf(impl_->file, "%s%.*s\n", level == LogLevel::Error ? "ERROR: " : "",
-                 static_cast<int>(text.size()), text.data());
-    std::fflush(impl_->file);
+    if (!impl_->file) return;
+    errno = 0;
+    if (std::fprintf(impl_->file, "%s%.*s\n", level == LogLevel::Error ? "ERROR: " : "",
+                     static_cast<int>(text.size()), text.data()) >= 0 &&
+        std::fflush(impl_->file) == 0)
+        return;
+    const int error = errno;
+    std::fprintf(stderr, "Cannot write the log file %s (%s): nothing more is written to it\n", impl_->path.c_str(),
+                 error ? std::strerror(error) : "write failed");
+    std::fclose(impl_->file);
+    impl_->file = nullptr;
 }
 
 void Log::Message(std::string_view text) { Emit(LogLevel::Message, text); }

@@ -42,6 +42,8 @@ public:
     void Write(LogLevel level, std::string_view text) override;
 };
 
+// Writes each line to the file at once. A line the file does not take (a full disk, the
+// file-size limit) is said once on standard error, and nothing more is written to the file.
 class FileLogSink : public LogSink {
 public:
     explicit FileLogSink(const std::string& path);  // throws StorageException

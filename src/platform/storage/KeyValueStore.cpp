@@ -92,9 +92,21 @@ struct OpenFailure {
     Problem problem;
 };
 
+std::string ErrnoText(int error) { return std::system_category().message(error); }
+
+// SQLite's message, with the system's where the file failed ("disk I/O error: File too large").
+std::string ErrorText(sqlite3* db) {
+    std::string text = sqlite3_errmsg(db);
+    const int primary = sqlite3_errcode(db) & 0xff;
+    const int error = sqlite3_system_errno(db);
+    if (error != 0 && (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN))
+        text += ": " + ErrnoText(error);
+    return text;
+}
+
 [[noreturn]] void FailOpen(sqlite3* db, int code, const std::string& what) {
     const int primary = code & 0xff;
-    throw OpenFailure{what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code)),
+    throw OpenFailure{what + ": " + (db ? ErrorText(db) : sqlite3_errstr(code)),
                       primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? Problem::Damaged
                                                                             : Problem::Other};
 }
@@ -158,8 +170,7 @@ public:
 private:
     void Check(int rc) const {
         if (rc != SQLITE_OK)
-            throw StorageException(std::string("Key-value store: ") +
-                                   sqlite3_errmsg(sqlite3_db_handle(stmt_)));
+            throw StorageException("Key-value store: " + ErrorText(sqlite3_db_handle(stmt_)));
     }
     sqlite3_stmt* stmt_;
 };
@@ -312,12 +323,8 @@ struct Connection {
     }
 
     void Exec(const char* sql) {
-        char* error = nullptr;
-        if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-            const std::string message = error ? error : sqlite3_errmsg(db);
-            sqlite3_free(error);
-            throw StorageException("Key-value store: " + message);
-        }
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw StorageException("Key-value store: " + ErrorText(db));
     }
 
     void Apply(const Write& w) {
@@ -335,8 +342,6 @@ struct Connection {
         if (InTransaction()) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
 };
-
-std::string ErrnoText(int error) { return std::system_category().message(error); }
 
 // Puts the store file's write-ahead log on the device from a thread of its own, so that no
 // commit waits for it. The committing thread only asks: it raises a count under the lock and
@@ -527,16 +532,12 @@ struct KeyValueStore::Impl {
     // Rewrites the file header's user version: a write that changes nothing that is read.
     void RewriteUserVersion() {
         long long version = 0;
-        char* error = nullptr;
         auto read = [](void* out, int, char** values, char**) {
             *static_cast<long long*>(out) = values[0] ? std::atoll(values[0]) : 0;
             return 0;
         };
-        if (sqlite3_exec(file.db, "PRAGMA user_version", read, &version, &error) != SQLITE_OK) {
-            const std::string message = error ? error : sqlite3_errmsg(file.db);
-            sqlite3_free(error);
-            throw StorageException("Key-value store: " + message);
-        }
+        if (sqlite3_exec(file.db, "PRAGMA user_version", read, &version, nullptr) != SQLITE_OK)
+            throw StorageException("Key-value store: " + ErrorText(file.db));
         file.Exec(("PRAGMA user_version = " + std::to_string(version)).c_str());
     }
 
@@ -768,7 +769,7 @@ void KeyValueStore::Save() {
     // BUSY: another connection kept part of the log from being copied; it stays in the log.
     if (rc != SQLITE_OK) {
         Log::Message("Key-value store " + s.path + ": folding the log into the file failed (" +
-                     sqlite3_errmsg(s.file.db) + "); every commit is in the log already");
+                     ErrorText(s.file.db) + "); every commit is in the log already");
         return;
     }
     // The first commit into an emptied log syncs the log's new header itself: made here, that
