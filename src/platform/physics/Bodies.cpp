@@ -15,14 +15,19 @@ namespace {
 // (placing a parked car must not fling what stands near its old spot).
 constexpr float kKinematicJump = 1.0f;
 
-btTransform ChildTransform(const Rigidbody& b, const Collider& c) {
-    const Transform& bt = b.transform();
-    Vector3 cp;
-    Quaternion cr;
-    ColliderPose(c, cp, cr);
-    Quaternion inv = Quaternion::Inverse(bt.rotation());
-    Vector3 rel = inv * (cp - bt.position()) - Access::Of(b).appliedCom;
-    return btTransform(ToBt((inv * cr).Normalized()), ToBt(rel));
+using ChildInputs = ColliderState::ChildInputs;
+
+ChildInputs ChildInputsOf(const Collider& c, Vector3 bodyPos, Quaternion bodyRot, Vector3 com) {
+    const Transform& t = c.transform();
+    return {bodyPos, bodyRot, t.position(), t.rotation(), t.lossyScale(), CenterOf(c), com};
+}
+
+// A collider's place in its body's compound: its pose relative to the body's centre of mass.
+btTransform ChildTransform(const ChildInputs& in) {
+    Vector3 cp = ColliderPosition(in.pos, in.rot, in.center, in.scale);
+    Quaternion inv = Quaternion::Inverse(in.bodyRot);
+    Vector3 rel = inv * (cp - in.bodyPos) - in.com;
+    return btTransform(ToBt((inv * in.rot).Normalized()), ToBt(rel));
 }
 
 float DampingFor(float drag, float dt) {
@@ -35,7 +40,9 @@ float DampingFor(float drag, float dt) {
 void ApplySettings(Rigidbody& b, BodyState& st, float dt) {
     btRigidBody& r = *st.body;
     bool kinematic = b.isKinematic;
+    st.tag.layer = b.gameObject().layer();
     if (!kinematic && b.mass != st.appliedMass) {
+        st.settingsApplied = false;  // gravity and the linear factor act through the mass
         float m = std::fmax(b.mass, 1e-4f);
         btVector3 inertia(0, 0, 0);
         if (st.compound->getNumChildShapes() > 0) st.compound->calculateLocalInertia(m, inertia);
@@ -47,6 +54,10 @@ void ApplySettings(Rigidbody& b, BodyState& st, float dt) {
         r.updateInertiaTensor();
         st.appliedMass = b.mass;
     }
+    const BodyState::Settings now{kinematic, b.useGravity, b.constraints, b.drag, b.angularDrag, dt, W().gravity};
+    if (st.settingsApplied && SameBits(now, st.settings)) return;
+    st.settings = now;
+    st.settingsApplied = true;
     r.setGravity(kinematic || !b.useGravity ? btVector3(0, 0, 0) : ToBt(W().gravity));
     r.setDamping(DampingFor(b.drag, dt), DampingFor(b.angularDrag, dt));
     int c = b.constraints;
@@ -56,7 +67,6 @@ void ApplySettings(Rigidbody& b, BodyState& st, float dt) {
     r.setAngularFactor(btVector3((c & RigidbodyConstraints::FreezeRotationX) ? 0 : 1,
                                  (c & RigidbodyConstraints::FreezeRotationY) ? 0 : 1,
                                  (c & RigidbodyConstraints::FreezeRotationZ) ? 0 : 1));
-    st.tag.layer = b.gameObject().layer();
 }
 
 void Rebuild(Rigidbody& b, BodyState& st, float dt) {
@@ -68,10 +78,13 @@ void Rebuild(Rigidbody& b, BodyState& st, float dt) {
     auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(st.parts.size()));
     st.children.clear();
     float friction = 0.0f, bounciness = 0.0f;
+    const Vector3 bodyPos = b.transform().position();
+    const Quaternion bodyRot = b.transform().rotation();
     for (Collider* p : st.parts) {
         ColliderState& ps = Access::Of(*p);
+        ps.childSettled = false;
         if (!ps.shape) continue;
-        compound->addChildShape(ChildTransform(b, *p), ps.shape.get());
+        compound->addChildShape(ChildTransform(ChildInputsOf(*p, bodyPos, bodyRot, st.appliedCom)), ps.shape.get());
         st.children.push_back(p);
         friction += p->friction;
         bounciness += p->bounciness;
@@ -89,6 +102,7 @@ void Rebuild(Rigidbody& b, BodyState& st, float dt) {
 
     bool kinematic = b.isKinematic;
     st.appliedMass = -1.0f;  // the shape changed: mass and inertia again
+    st.settingsApplied = false;
     if (kinematic) r.setMassProps(0.0f, btVector3(0, 0, 0));
     ApplySettings(b, st, dt);
     int flags = r.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -115,13 +129,24 @@ void Rebuild(Rigidbody& b, BodyState& st, float dt) {
 
 void UpdateChildTransforms(Rigidbody& b, BodyState& st) {
     bool changed = false;
+    const Vector3 bodyPos = b.transform().position();
+    const Quaternion bodyRot = b.transform().rotation();
     for (int i = 0; i < static_cast<int>(st.children.size()); ++i) {
-        btTransform want = ChildTransform(b, *st.children[static_cast<std::size_t>(i)]);
+        Collider& c = *st.children[static_cast<std::size_t>(i)];
+        ColliderState& cs = Access::Of(c);
+        const ChildInputs in = ChildInputsOf(c, bodyPos, bodyRot, st.appliedCom);
+        // The same inputs give the same transform, which the last look found in place.
+        if (cs.childSettled && SameBits(in, cs.childInputs)) continue;
+        btTransform want = ChildTransform(in);
         const btTransform& have = st.compound->getChildTransform(i);
         if ((want.getOrigin() - have.getOrigin()).length2() > 1e-12f ||
             std::fabs(want.getRotation().dot(have.getRotation())) < 1.0f - 1e-7f) {
             st.compound->updateChildTransform(i, want, false);
             changed = true;
+            cs.childSettled = false;  // looked at again against what it now holds
+        } else {
+            cs.childInputs = in;
+            cs.childSettled = true;
         }
     }
     if (changed) {
@@ -145,9 +170,19 @@ void SyncBodyPose(Rigidbody& b, BodyState& st, float dt) {
         st.movedKinematic = st.hasMovePosition || st.hasMoveRotation;
         Vector3 p = st.hasMovePosition ? st.movePosition : objPos;
         Quaternion q = st.hasMoveRotation ? st.moveRotation : objRot;
-        btTransform target = BodyTransform(b, p, q);
+        // A body standing where the same pose put it last step (a parked car) keeps its target.
+        const bool standing = st.targetKnown && SameBits(p, st.targetPos) && SameBits(q, st.targetRot) &&
+                              SameBits(st.appliedCom, st.targetCom) && SameBits(r.getWorldTransform(), st.target);
+        if (!standing) {
+            st.target = BodyTransform(b, p, q);
+            st.targetPos = p;
+            st.targetRot = q;
+            st.targetCom = st.appliedCom;
+            st.targetKnown = true;
+        }
+        const btTransform& target = st.target;
         btVector3 delta = target.getOrigin() - r.getWorldTransform().getOrigin();
-        r.setWorldTransform(target);
+        if (!standing) r.setWorldTransform(target);
         if (delta.length() > kKinematicJump) {
             r.setInterpolationWorldTransform(target);
             st.stepStartVelocity = Vector3::zero();
@@ -271,13 +306,28 @@ void WriteBack() {
         btVector3 wv = r.getAngularVelocity();
         float limit = std::fmax(b->maxAngularVelocity, 0.0f);
         if (wv.length() > limit && wv.length() > 0) r.setAngularVelocity(wv * (limit / wv.length()));
+        Transform& t = b->transform();
+        const Transform* parent = t.parent();
+        // A sleeping body that Bullet left where it was, on an object still at the pose it was
+        // given under the same parent pose: writing it again would give the object what it has.
+        if (st.written && r.getActivationState() == ISLAND_SLEEPING && SameBits(r.getWorldTransform(), st.writtenFrom) &&
+            SameBits(t.position(), st.writtenPos) && SameBits(t.rotation(), st.writtenRot) &&
+            parent == st.writtenParent &&
+            (!parent || (SameBits(parent->position(), st.writtenParentPos) &&
+                         SameBits(parent->rotation(), st.writtenParentRot))))
+            continue;
         Vector3 p;
         Quaternion q;
         ObjectPose(*b, r.getWorldTransform(), p, q);
-        Transform& t = b->transform();
         t.SetPositionAndRotation(p, q);
         st.writtenPos = t.position();
         st.writtenRot = t.rotation();
+        st.writtenFrom = r.getWorldTransform();
+        st.writtenParent = parent;
+        if (parent) {
+            st.writtenParentPos = parent->position();
+            st.writtenParentRot = parent->rotation();
+        }
         st.written = true;
     }
 }

@@ -5,7 +5,9 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/physics/Collider.h"
@@ -20,6 +22,20 @@ inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
 inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 
 std::uint64_t NextTagId();
+
+// Bit for bit, as the simulation tells values apart (a float compare calls -0 and 0 the same):
+// what is the same by this test gives the same results when worked on again.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+// The basis and origin of two transforms (not the unused fourth lane of their rows).
+inline bool SameBits(const btTransform& a, const btTransform& b) {
+    auto same = [](const btVector3& x, const btVector3& y) { return std::memcmp(&x[0], &y[0], 3 * sizeof(btScalar)) == 0; };
+    return same(a.getOrigin(), b.getOrigin()) && same(a.getBasis()[0], b.getBasis()[0]) &&
+           same(a.getBasis()[1], b.getBasis()[1]) && same(a.getBasis()[2], b.getBasis()[2]);
+}
 
 // Bullet allocates from BulletMemory.cpp's free lists, installed before main(); referring to
 // this keeps that file in every program that steps physics.
@@ -68,6 +84,18 @@ struct ColliderState {
     Rigidbody* owner = nullptr;     // body the collider belongs to (also for triggers)
 
     // A collider outside any compound (static, or a trigger) has an object of its own.
+    // What its child transform in the body's compound was last worked out from: while these
+    // are the same and that transform stands as the last look left it, it stays as it is.
+    struct ChildInputs {
+        Vector3 bodyPos;
+        Quaternion bodyRot;
+        Vector3 pos;
+        Quaternion rot;
+        Vector3 scale, center, com;
+    };
+    ChildInputs childInputs;
+    bool childSettled = false;
+
     std::unique_ptr<btRigidBody> own;
     ObjectTag ownTag;
     bool ownInWorld = false;
@@ -89,6 +117,20 @@ struct BodyState {
     bool kinematicInWorld = false;
     float appliedMass = -1.0f;
     Vector3 appliedCom;
+    // The settings last handed to Bullet (without padding, so they compare bit for bit).
+    struct Settings {
+        std::uint32_t kinematic = 0, useGravity = 0;
+        std::int32_t constraints = 0;
+        float drag = 0.0f, angularDrag = 0.0f, dt = 0.0f;
+        Vector3 gravity;
+    };
+    Settings settings;
+    bool settingsApplied = false;
+    // A kinematic body's Bullet pose and the object pose and centre of mass it was made from.
+    btTransform target;
+    Vector3 targetPos, targetCom;
+    Quaternion targetRot;
+    bool targetKnown = false;
 
     // Added between steps, applied at the next one.
     Vector3 linearImpulse;   // N*s
@@ -104,6 +146,11 @@ struct BodyState {
     bool written = false;
     Vector3 writtenPos;
     Quaternion writtenRot;
+    // The Bullet pose that write came from, and the parent's world pose then.
+    btTransform writtenFrom;
+    const Transform* writtenParent = nullptr;
+    Vector3 writtenParentPos;
+    Quaternion writtenParentRot;
     Vector3 stepStartVelocity;
 };
 

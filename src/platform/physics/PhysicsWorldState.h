@@ -133,6 +133,10 @@ T* As(Component& c) {
 
 // --- colliders (Shapes.cpp) ------------------------------------------------------------
 
+// The centre of a box, sphere or capsule collider (zero for a mesh).
+Vector3 CenterOf(const Collider& c);
+// The world position of a collider's centre on a transform at `position` and `rotation`.
+Vector3 ColliderPosition(Vector3 position, Quaternion rotation, Vector3 center, Vector3 scale);
 // A collider's world pose: its transform's, moved by its centre.
 void ColliderPose(const Collider& c, Vector3& pos, Quaternion& rot);
 bool SamePose(Vector3 p0, Quaternion q0, Vector3 p1, Quaternion q1);

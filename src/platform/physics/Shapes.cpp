@@ -19,13 +19,6 @@ namespace {
 constexpr std::size_t kHullVertexLimit = 64;
 constexpr float kHullMargin = 0.01f;
 
-Vector3 CenterOf(const Collider& c) {
-    if (auto* b = As<BoxCollider>(c)) return b->center;
-    if (auto* s = As<SphereCollider>(c)) return s->center;
-    if (auto* k = As<CapsuleCollider>(c)) return k->center;
-    return Vector3::zero();
-}
-
 Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
 std::shared_ptr<Mesh> MeshForCollider(const MeshCollider& m) {
@@ -156,10 +149,21 @@ void LeavePlacement(Collider& c, ColliderState& st, bool purgeOwn) {
 
 }  // namespace
 
+Vector3 CenterOf(const Collider& c) {
+    if (auto* b = As<BoxCollider>(c)) return b->center;
+    if (auto* s = As<SphereCollider>(c)) return s->center;
+    if (auto* k = As<CapsuleCollider>(c)) return k->center;
+    return Vector3::zero();
+}
+
+Vector3 ColliderPosition(Vector3 position, Quaternion rotation, Vector3 center, Vector3 scale) {
+    return position + rotation * Vector3::Scale(center, scale);
+}
+
 void ColliderPose(const Collider& c, Vector3& pos, Quaternion& rot) {
     const Transform& t = c.transform();
     rot = t.rotation();
-    pos = t.position() + rot * Vector3::Scale(CenterOf(c), t.lossyScale());
+    pos = ColliderPosition(t.position(), rot, CenterOf(c), t.lossyScale());
 }
 
 bool SamePose(Vector3 p0, Quaternion q0, Vector3 p1, Quaternion q1) {
