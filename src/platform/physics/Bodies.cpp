@@ -96,6 +96,7 @@ void Rebuild(Rigidbody& b, BodyState& st, float dt) {
         friction = 0.6f;
     }
     r.setCollisionShape(compound.get());
+    ForgetBox(r);
     st.compound = std::move(compound);
     r.setFriction(friction);
     r.setRestitution(bounciness);
@@ -152,6 +153,7 @@ void UpdateChildTransforms(Rigidbody& b, BodyState& st) {
     if (changed) {
         st.compound->recalculateLocalAabb();
         st.body->activate(true);
+        ForgetBox(*st.body);
     }
 }
 

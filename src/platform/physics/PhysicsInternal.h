@@ -59,7 +59,21 @@ struct ObjectTag {
     int layer = 0;
     bool trigger = false;
     bool dynamic = false;
+
+    // The object's box in the broadphase as last worked out, and the poses it came from
+    // (the pose the step starts from too, for a dynamic body). While the poses and the
+    // shape are as they were, the box is the same and is handed over again without being
+    // worked out: the broadphase sees exactly what it would have seen.
+    btVector3 boxMin, boxMax;
+    btTransform boxPose, boxStartPose;
+    bool boxKnown = false;
 };
+
+// The object's shape changed (a child moved in its compound, or the object came into the
+// world anew): its box must be worked out again.
+inline void ForgetBox(btCollisionObject& o) {
+    if (void* tag = o.getUserPointer()) static_cast<ObjectTag*>(tag)->boxKnown = false;
+}
 
 // Parameters a shape was built from; a change means a rebuild.
 struct ShapeKey {

@@ -16,6 +16,32 @@ WorldState& W() {
     return *w;
 }
 
+void StepWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+        auto* tag = static_cast<ObjectTag*>(o->getUserPointer());
+        // A dynamic body's box also holds the pose it starts the step from.
+        const bool sweeps = getDispatchInfo().m_useContinuous && o->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+                            !o->isStaticOrKinematicObject();
+        if (tag && tag->boxKnown && SameBits(o->getWorldTransform(), tag->boxPose) &&
+            (!sweeps || SameBits(o->getInterpolationWorldTransform(), tag->boxStartPose))) {
+            m_broadphasePairCache->setAabb(o->getBroadphaseHandle(), tag->boxMin, tag->boxMax, m_dispatcher1);
+            continue;
+        }
+        updateSingleAabb(o);
+        // Kept only when the box reached the broadphase (an object whose box overflowed is
+        // taken out of the simulation instead).
+        if (!tag || o->getActivationState() == DISABLE_SIMULATION) continue;
+        const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+        tag->boxMin = proxy->m_aabbMin;
+        tag->boxMax = proxy->m_aabbMax;
+        tag->boxPose = o->getWorldTransform();
+        tag->boxStartPose = o->getInterpolationWorldTransform();
+        tag->boxKnown = true;
+    }
+}
+
 bool LayersCollide(int a, int b) {
     if (a < 0 || a > 31 || b < 0 || b > 31) return true;
     return (W().collides[a] >> b) & 1u;
