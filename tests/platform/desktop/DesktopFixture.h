@@ -46,13 +46,14 @@ inline double Share(const unsigned char* pixels, int width, const Region& region
 constexpr int kShotWidth = 540, kShotHeight = 960;  // the host's default window
 
 // The picture a screenshot wrote, as RGBA rows from the top (empty, with a test failure,
-// when there is no picture of the default size). The PNG is removed unless
+// when there is no picture of the size asked). The PNG is removed unless
 // CRASH_KEEP_SCREENSHOTS is set.
-inline std::vector<unsigned char> ReadScreenshot(const std::string& path) {
+inline std::vector<unsigned char> ReadScreenshot(const std::string& path, int width = kShotWidth,
+                                                 int height = kShotHeight) {
     int w = 0, h = 0, comp = 0;
     unsigned char* data = stbi_load(path.c_str(), &w, &h, &comp, 4);
-    if (!data || w != kShotWidth || h != kShotHeight) {
-        ADD_FAILURE() << "no " << kShotWidth << "x" << kShotHeight << " PNG at " << path;
+    if (!data || w != width || h != height) {
+        ADD_FAILURE() << "no " << width << "x" << height << " PNG at " << path;
         if (data) stbi_image_free(data);
         return {};
     }
@@ -62,24 +63,28 @@ inline std::vector<unsigned char> ReadScreenshot(const std::string& path) {
     return pixels;
 }
 
-// Runs the host for `frames` frames on its fixed clock in a window of the default size and
-// returns the last frame (see ReadScreenshot).
-inline std::vector<unsigned char> RenderScreenshot(const std::string& stem, int frames, const std::string& log) {
+// Runs the host for `frames` frames on its fixed clock in a window of the size asked (the
+// default one unless given) and returns the last frame (see ReadScreenshot).
+inline std::vector<unsigned char> RenderScreenshot(const std::string& stem, int frames, const std::string& log,
+                                                   int width = kShotWidth, int height = kShotHeight) {
     const std::string path = TempPng(stem);
     std::filesystem::remove(path);
     engine::DesktopOptions options;
     options.screenshotPath = path;
     options.frames = frames;
     options.audio = false;
+    options.width = width;
+    options.height = height;
     EXPECT_EQ(engine::RunDesktop(options), 0) << log;
-    return ReadScreenshot(path);
+    return ReadScreenshot(path, width, height);
 }
 
-// Each region of a screenshot shows its colour in the share it asks for.
-inline void ExpectRegions(const std::vector<unsigned char>& pixels, const Region* regions, std::size_t count) {
+// Each region of a screenshot (`width` pixels wide) shows its colour in the share it asks for.
+inline void ExpectRegions(const std::vector<unsigned char>& pixels, const Region* regions, std::size_t count,
+                          int width = kShotWidth) {
     if (pixels.empty()) return;
     for (std::size_t i = 0; i < count; ++i) {
-        const double share = Share(pixels.data(), kShotWidth, regions[i]);
+        const double share = Share(pixels.data(), width, regions[i]);
         EXPECT_GE(share, regions[i].least) << regions[i].what;
         EXPECT_LE(share, regions[i].most) << regions[i].what;
     }

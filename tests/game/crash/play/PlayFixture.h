@@ -26,6 +26,7 @@
 #include "platform/render/Audio.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/Store.h"
+#include "support/AssembledGame.h"
 #include "support/EngineFixture.h"
 #include "support/Required.h"
 
@@ -43,28 +44,8 @@ protected:
     }
 
     // A fresh process state with the game's modules, types, hooks and editor data.
-    void Prepare() {
-        brindlow::ServiceLocator::Clear();
-        engine::Resources::Clear();
-        store = engine::KeyValueStore::OpenInMemory();
-        engine::Store::Use(store);
-        engine::Random::InitState(1);
-        content::InstallModules();
-        content::RegisterTypes();
-        content::RegisterLaunchHooks();
-        engine::Resources::LoadDirectory(CRASH_ASSETS_DIR);
-        content::AfterAssetsLoaded();
-        engine::AudioQueue::SetEnabled(true);
-        engine::AudioQueue::Clear();
-    }
-    void Close() {
-        if (engine::Engine::launched()) engine::Engine::Shutdown();
-        engine::Engine::Reset();
-        brindlow::ServiceLocator::Clear();
-        engine::Resources::Clear();
-        engine::AudioQueue::Clear();
-        engine::Store::Use(nullptr);
-    }
+    void Prepare() { store = test_support::AssembleGame(CRASH_ASSETS_DIR); }
+    void Close() { test_support::DisassembleGame(); }
 
     // Launches the game at `level` (the saved level counter) and runs frames until the
     // level's creator has laid it out. False when it never is.
