@@ -20,7 +20,6 @@
 
 #include "GameProcess.h"
 #include "app/Autoplay.h"
-#include "content/Content.h"
 #include "core/ServiceLocator.h"
 #include "game/garage/CarCollectionService.h"
 #include "game/crash/GarageServices.h"
@@ -28,10 +27,10 @@
 #include "level/LevelSignals.h"
 #include "platform/assets/Resources.h"
 #include "platform/log/Log.h"
-#include "platform/random/Random.h"
 #include "platform/render/Audio.h"
 #include "platform/storage/Store.h"
 #include "platform/time/Time.h"
+#include "support/AssembledGame.h"
 
 namespace app_test {
 namespace {
@@ -75,13 +74,7 @@ struct KillAfterSave {
     FinishNotes finishes{open(notes.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644)};
     try {
         engine::Log::ClearSinks();
-        engine::Store::Use(engine::KeyValueStore::OpenFile(dataDir / "progress.db"));
-        engine::Random::InitState(1);
-        content::InstallModules();
-        content::RegisterTypes();
-        content::RegisterLaunchHooks();
-        engine::Resources::LoadDirectory(CRASH_ASSETS_DIR);
-        content::AfterAssetsLoaded();
+        test_support::AssembleGame(CRASH_ASSETS_DIR, engine::KeyValueStore::OpenFile(dataDir / "progress.db"));
         engine::AudioQueue::SetEnabled(false);
         engine::Time::FollowFrameClock();
         auto* signals = engine::Resources::Load<brindlow::LevelSignals>("Level Signals");

@@ -1,6 +1,7 @@
 // The whole game put together in the test's process, as the hosts do before launching it: a
-// fresh service registry and resource store, an in-memory store, the engine modules, every
-// type, the launch hooks and the editor data under `assetsDir`, the sound queue on and empty.
+// fresh service registry and resource store, the store to save into (in memory unless one is
+// given), the engine modules, every type, the launch hooks and the editor data under
+// `assetsDir`, the sound queue on and empty.
 // Tests that play the real game (headless or in a window) start from it.
 #pragma once
 
@@ -19,10 +20,11 @@
 namespace test_support {
 
 // Returns the store the game saves into.
-inline std::shared_ptr<engine::KeyValueStore> AssembleGame(const std::string& assetsDir) {
+inline std::shared_ptr<engine::KeyValueStore> AssembleGame(const std::string& assetsDir,
+                                                           std::shared_ptr<engine::KeyValueStore> store = nullptr) {
     brindlow::ServiceLocator::Clear();
     engine::Resources::Clear();
-    auto store = engine::KeyValueStore::OpenInMemory();
+    if (!store) store = engine::KeyValueStore::OpenInMemory();
     engine::Store::Use(store);
     engine::Random::InitState(1);
     content::InstallModules();
