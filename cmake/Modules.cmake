@@ -27,7 +27,10 @@ function(crash_module name folder)
   set_property(GLOBAL APPEND PROPERTY CRASH_MODULES "${name}=${folder}=${deps_text}")
 endfunction()
 
-# crash_test(<name> SOURCES <files> DEPS <targets>)
+# crash_test(<name> SOURCES <files> DEPS <targets> [LABELS <labels>])
+# The label "threads" marks the tests that run threads beside the frame (the store's sync
+# thread, the window's sprite worker): the ThreadSanitizer pass (preset tsan) builds the
+# target thread_tests and runs those.
 function(crash_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -36,4 +39,11 @@ function(crash_test name)
   crash_warnings(${name})
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+  # `cmake --build ... --target thread_tests` builds what the ThreadSanitizer pass runs.
+  if("threads" IN_LIST ARG_LABELS)
+    if(NOT TARGET thread_tests)
+      add_custom_target(thread_tests)
+    endif()
+    add_dependencies(thread_tests ${name})
+  endif()
 endfunction()
