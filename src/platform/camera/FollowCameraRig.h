@@ -3,11 +3,15 @@
 // is ahead of the car and -z behind it, whatever way the car faces, while its pitch and roll
 // do not rock the camera), and turns the camera to look at its look-at target. Position, yaw
 // and look direction are smoothed with the damping times (seconds to close about 63% of
-// the gap; 0 follows at once). The first frame after a new follow target snaps. A camera
-// that would end up in solid geometry on `obstacleLayers` (a pillar between it and its
-// target) is pulled in along the line to the target until it is clear, and eases back out
-// once the way is free, as follow cameras do. What is solid it asks the physics world
-// (Physics::SphereCast), which is why the rig lives above physics, not in render.
+// the gap; 0 follows at once). The first frame after a new follow target snaps.
+//
+// The camera keeps out of solid geometry on `obstacleLayers`: the way from the point it
+// looks at to where it would go must be clear for a sphere of Clearance(). When it is not (a
+// ceiling over a parked car, an obstacle crossing the line), the camera keeps its distance
+// on the nearest clear way lower or higher around that point, so the target stays whole in
+// the picture; with none clear it is pulled in along its own line as far as that is clear.
+// It eases back from there once the way is free, as follow cameras do. What is solid it asks
+// the physics world (Physics::SphereCast), which is why the rig lives above physics.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +22,7 @@
 
 namespace engine {
 
+class Rigidbody;
 class Transform;
 
 class FollowCameraRig : public Component {
@@ -39,10 +44,15 @@ public:
     // The camera object moved by the rig; unset: the rig's own object.
     Ref<Transform> cameraTransform;
     // Layers of the solid geometry the camera keeps out of (LayerMask; 0: none), and the
-    // radius it keeps clear around itself (more than the reach of its near plane, so nothing
-    // is cut open). The body of the object it follows is never in its way.
+    // least radius it keeps clear around itself. The body of the object it follows is never
+    // in its way.
     std::int32_t obstacleLayers = LayerMask::Nothing;
     float obstacleRadius = 0.5f;
+
+    // The radius the camera keeps clear: obstacleRadius, or more when its near plane reaches
+    // farther (a wide picture), plus the way an obstacle may move between the physics step
+    // the sweep sees and the picture, so that nothing is cut open on screen.
+    float Clearance() const;
 
     // Registers FollowCameraRig with the type registry, so editor data can name it.
     static void RegisterTypes();
@@ -57,6 +67,11 @@ public:
 
 private:
     Transform& Moved();
+    const Transform& Moved() const;
+    // Where the camera may go instead of `wanted` (see the class comment).
+    Vector3 KeepClear(const Transform& target, Vector3 wanted) const;
+    // The search of KeepClear from `from`, with a sweep of `radius` passing through `ignore`.
+    Vector3 Place(Vector3 from, Vector3 wanted, float radius, const Rigidbody* ignore) const;
     bool snapped_ = false;
     float yaw_ = 0.0f;
 };

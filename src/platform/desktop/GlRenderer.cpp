@@ -249,6 +249,7 @@ void GlRenderer::Render(int width, int height) {
         const Quaternion eyeRotation = eye.rotation();
         const Vector3 forward = eyeRotation * Vector3::forward();
         const float aspect = static_cast<float>(width) / static_cast<float>(height);
+        camera->aspect = aspect;  // what the follow rig keeps clear depends on it
         const Matrix4x4 view = Matrix4x4::View(eyePosition, eyeRotation);
         const Matrix4x4 projection =
             Matrix4x4::Perspective(camera->fieldOfView, aspect, camera->nearClip, camera->farClip);

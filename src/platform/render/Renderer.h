@@ -2,6 +2,7 @@
 // mesh renderers and the camera. The desktop host reads these; headless runs ignore them.
 #pragma once
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -93,6 +94,17 @@ public:
     float nearClip = 0.3f;
     float farClip = 1000.0f;
     Color background{0.53f, 0.75f, 0.92f, 1.0f};
+    // The width over the height of the picture drawn through it: the renderer sets it as it
+    // draws (not editor data); 0 until then.
+    float aspect = 0.0f;
+
+    // How far from the eye the near plane's corners are at `aspect` (a 16:9 landscape picture
+    // before the first one is drawn): geometry nearer than this may be cut open on screen.
+    float NearPlaneReach() const {
+        const float wide = aspect > 0.0f ? aspect : 16.0f / 9.0f;
+        const float t = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+        return nearClip * std::sqrt(1.0f + t * t * (1.0f + wide * wide));
+    }
 };
 
 // The scene's directional light (direction = the object's forward) and ambient level.

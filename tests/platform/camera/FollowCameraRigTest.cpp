@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/camera/FollowCameraRig.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Renderer.h"
 #include "support/EngineFixture.h"
 
 namespace engine {
@@ -26,11 +29,11 @@ protected:
         rig.SetFollowOffset({0, 3, -7});
         return rig;
     }
-    // A wall across the road at z = `z` (its face toward the car), on `layer`.
+    // A wall across the road at z = `z` (its face toward the car), too high to look over, on `layer`.
     static GameObject& Wall(float z, int layer) {
         GameObject& wall = GameObject::Create("Wall");
-        wall.transform().SetPosition({0, 2, z - 0.5f});
-        wall.AddComponent<BoxCollider>().size = {20, 4, 1};
+        wall.transform().SetPosition({0, 10, z - 0.5f});
+        wall.AddComponent<BoxCollider>().size = {20, 20, 1};
         wall.SetLayer(layer);
         return wall;
     }
@@ -92,6 +95,47 @@ TEST_F(FollowCameraRigTest, StopsShortOfSolidGeometryAndEasesBackOut) {
     EXPECT_GT(cam.transform().position().z, -6.0f);
     Frames(120);
     EXPECT_NEAR(cam.transform().position().z, -7.0f, 0.01f);
+}
+
+// A ceiling 1.5 m above the point the camera looks at (a parked car on a lower floor): the
+// camera keeps its distance on a lower way under the ceiling's edge instead of pulling in,
+// and a low wall behind the car it looks over; a wide picture needs more room around it.
+TEST_F(FollowCameraRigTest, KeepsItsDistanceOnALowerOrHigherWayAndRoomForItsNearPlane) {
+    GameObject& car = GameObject::Create("Car");
+    GameObject& cam = GameObject::Create("Camera");
+    Camera& lens = cam.AddComponent<Camera>();
+    FollowCameraRig& rig = FollowRig(car, cam);
+    rig.obstacleLayers = LayerMask::Of(3);
+    rig.obstacleRadius = 0.1f;
+    GameObject& ceiling = GameObject::Create("Ceiling");
+    ceiling.transform().SetPosition({0, 2.75f, 0});
+    ceiling.AddComponent<BoxCollider>().size = {20, 0.5f, 8};  // from z -4 to 4, underside at 2.5
+    ceiling.SetLayer(3);
+    Frames(2);
+    const float distance = std::sqrt(2.0f * 2.0f + 7.0f * 7.0f);
+    const Vector3 look{0, 1, 0};
+    EXPECT_NEAR(Vector3::Distance(cam.transform().position(), look), distance, 0.01f);
+    EXPECT_LT(cam.transform().position().y, 2.6f);  // wanted: 3 m up
+
+    // A wall 2 m high at z -4 and no ceiling: over the wall, at the same distance.
+    ceiling.SetActive(false);
+    GameObject& wall = GameObject::Create("Low Wall");
+    wall.transform().SetPosition({0, 1, -4.5f});
+    wall.AddComponent<BoxCollider>().size = {20, 2, 1};
+    wall.SetLayer(3);
+    Frames(2);
+    EXPECT_NEAR(Vector3::Distance(cam.transform().position(), look), distance, 0.01f);
+    EXPECT_GT(cam.transform().position().y, 3.0f);
+
+    // The room kept: the near plane's reach (more for a wider picture) and a margin for motion.
+    lens.aspect = 9.0f / 16.0f;
+    const float tall = rig.Clearance();
+    lens.aspect = 21.0f / 9.0f;
+    const float wide = rig.Clearance();
+    EXPECT_GT(tall, lens.nearClip);
+    EXPECT_GT(wide, tall);
+    lens.aspect = 21.0f / 9.0f;
+    EXPECT_GT(wide - lens.NearPlaneReach(), 0.1f);
 }
 
 }  // namespace

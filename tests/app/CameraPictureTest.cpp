@@ -1,0 +1,308 @@
+// The follow camera as a player sees it: the autoplay bot plays the real game while the
+// desktop renderer draws the frames that matter, at the window shapes the game is played in.
+// Driving under the crusher rollers, no frame is filled by the inside of a roller, and the
+// camera's near plane stays clear of every obstacle's and the scenery's colliders;
+// the last frame of a collection into the car park shows the parked car whole, whichever
+// floor it takes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <limits>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/Autoplay.h"
+#include "content/Content.h"
+#include "core/SerializableData.h"
+#include "game/crash/CarControl.h"
+#include "game/crash/CarSignals.h"
+#include "game/crash/TopDownRollerElement.h"
+#include "level/LevelSignals.h"
+#include "platform/assets/Resources.h"
+#include "platform/camera/FollowCameraRig.h"
+#include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/Screenshot.h"
+#include "platform/desktop/Window.h"
+#include "platform/object/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/random/Random.h"
+#include "platform/render/Audio.h"
+#include "platform/render/Renderer.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/storage/Store.h"
+#include "platform/time/Time.h"
+#include "platform/ui/Screen.h"
+#include "screens/DefaultSuccessUI.h"
+#include "../platform/desktop/DesktopFixture.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+// The GL driver keeps blocks for the life of the process (see the desktop tests).
+extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+
+namespace {
+
+using engine::Vector3;
+using Picture = std::vector<std::uint8_t>;
+
+struct Shape {
+    int width, height;
+};
+void PrintTo(const Shape& s, std::ostream* out) { *out << s.width << "x" << s.height; }
+
+// The layers the level scenes' follow camera keeps out of: scenery and obstacles.
+constexpr int kSceneryLayer = 8, kObstacleLayer = 9;
+
+template <class T, class F>
+void ForEachLive(F&& f) {
+    for (const auto& scene : engine::World::loadedScenes())
+        for (engine::GameObject* root : scene->GetRootGameObjects())
+            root->Walk(false, [&](const engine::GameObject& g) {
+                if (T* t = g.GetComponent<T>()) f(*t);
+                return true;
+            });
+}
+
+void SetDrawn(const engine::GameObject& root, bool drawn) {
+    root.Walk(true, [&](const engine::GameObject& g) {
+        if (auto* r = g.GetComponent<engine::MeshRenderer>()) r->visible = drawn;
+        return true;
+    });
+}
+
+// The share of pixels that differ between two pictures of one frame: what the one drawn in
+// only one of them covers.
+double Covered(const Picture& with, const Picture& without) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i + 3 < with.size(); i += 4)
+        for (std::size_t c = 0; c < 3; ++c)
+            if (std::abs(int{with[i + c]} - int{without[i + c]}) > 10) {
+                ++n;
+                break;
+            }
+    return static_cast<double>(n) / static_cast<double>(with.size() / 4);
+}
+
+// How far `point` is from the collider's solid (boxes and capsules, as the obstacles have).
+float Gap(const engine::Collider& collider, Vector3 point) {
+    const engine::Transform& t = collider.transform();
+    if (const auto* box = dynamic_cast<const engine::BoxCollider*>(&collider)) {
+        const Vector3 local = t.InverseTransformPoint(point) - box->center, half = box->size * 0.5f;
+        const Vector3 inside{std::clamp(local.x, -half.x, half.x), std::clamp(local.y, -half.y, half.y),
+                             std::clamp(local.z, -half.z, half.z)};
+        return Vector3::Distance(point, t.TransformPoint(inside + box->center));
+    }
+    if (const auto* capsule = dynamic_cast<const engine::CapsuleCollider*>(&collider)) {
+        const Vector3 mid = t.TransformPoint(capsule->center);
+        const Vector3 axis = capsule->direction == 0 ? t.right() : capsule->direction == 1 ? t.up() : t.forward();
+        const float half = std::max(0.0f, capsule->height * 0.5f - capsule->radius);
+        const float along = std::clamp(Vector3::Dot(point - mid, axis), -half, half);
+        return Vector3::Distance(point, mid + axis * along) - capsule->radius;
+    }
+    return std::numeric_limits<float>::infinity();
+}
+
+// The game loaded as the host loads it, drawn in an off-screen picture of one window shape.
+class CameraPlay : public DesktopFixture {
+protected:
+    explicit CameraPlay(Shape s) : shape(s) {}
+    void SetUp() override {
+        DesktopFixture::SetUp();
+        if (IsSkipped()) return;
+        engine::AudioQueue::SetEnabled(false);
+        engine::Random::InitState(1);
+        engine::Time::FollowFrameClock();
+        store = engine::KeyValueStore::OpenInMemory();
+        engine::Store::Use(store);
+        engine::Resources::Clear();
+        content::InstallModules();
+        content::RegisterTypes();
+        content::RegisterLaunchHooks();
+        engine::Resources::LoadDirectory(CRASH_ASSETS_DIR);
+        content::AfterAssetsLoaded();
+        window = std::make_unique<engine::Window>(shape.width, shape.height, "camera", false);
+        renderer = std::make_unique<engine::GlRenderer>();
+        target = std::make_unique<engine::OffscreenTarget>(shape.width, shape.height);
+        engine::Screen::SetSize(shape.width, shape.height);
+    }
+    void TearDown() override {
+        engine::Engine::Reset();  // the scene's meshes go before the renderer's GL context
+        target.reset();
+        renderer.reset();
+        window.reset();
+        engine::Resources::Clear();
+        engine::Store::Use(engine::KeyValueStore::OpenInMemory());
+        engine::AudioQueue::SetEnabled(true);
+        DesktopFixture::TearDown();
+    }
+
+    Picture Draw() {
+        target->Bind();
+        renderer->Render(shape.width, shape.height);
+        return target->ReadPixels();
+    }
+    // The bot plays `levels` levels from `level` (0-based), `watch` runs after every frame.
+    app::AutoplaySummary Play(int level, int levels, std::function<void()> watch) {
+        store->SetInt("Level", level);
+        app::AutoplayOptions options;
+        options.levels = levels;
+        options.afterFrame = std::move(watch);
+        return app::RunAutoplay(options);
+    }
+    static engine::Camera* CameraNow() { return engine::World::FindObjectOfType<engine::Camera>(); }
+    void Keep(const Picture& p, const std::string& stem) const {
+        if (std::getenv("CRASH_KEEP_SCREENSHOTS")) engine::WritePng(TempPng(stem), shape.width, shape.height, p);
+    }
+
+    const Shape shape;
+    std::shared_ptr<engine::KeyValueStore> store;
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::GlRenderer> renderer;
+    std::unique_ptr<engine::OffscreenTarget> target;
+};
+
+class RollerPass : public CameraPlay, public ::testing::WithParamInterface<Shape> {
+protected:
+    RollerPass() : CameraPlay(GetParam()) {}
+};
+
+// Level 2 (shown as LEVEL 3) has a row of crusher rollers: drums that come down from above
+// the camera's height to the road and go back up, while the car drives under them.
+TEST_P(RollerPass, NoRollerFillsThePictureAndTheNearPlaneStaysClear) {
+    int drawn = 0;
+    double worstRoller = 0;
+    float nearest = std::numeric_limits<float>::infinity();
+    long long nearestFrame = 0;
+    const app::AutoplaySummary summary = Play(2, 1, [&] {
+        engine::Camera* camera = CameraNow();
+        auto* car = engine::World::FindObjectOfType<game::CarControl>();
+        if (!camera || !car) return;
+        // Every frame: the near plane is clear of every solid the camera keeps out of.
+        camera->aspect = static_cast<float>(shape.width) / static_cast<float>(shape.height);
+        const Vector3 eye = camera->transform().position();
+        ForEachLive<engine::Collider>([&](const engine::Collider& c) {
+            const int layer = c.gameObject().layer();
+            if (c.isTrigger || (layer != kSceneryLayer && layer != kObstacleLayer)) return;
+            const float gap = Gap(c, eye) - camera->NearPlaneReach();
+            if (gap < nearest) {
+                nearest = gap;
+                nearestFrame = engine::Time::frameCount();
+            }
+        });
+        // The frames of the pass: the camera within a few metres of a roller along the road.
+        std::vector<const engine::GameObject*> rollers;
+        bool passing = false;
+        ForEachLive<game::TopDownRollerElement>([&](const game::TopDownRollerElement& r) {
+            rollers.push_back(&r.gameObject());
+            passing = passing || std::abs(r.transform().position().z - eye.z) < 3.0f;
+        });
+        if (!passing) return;
+        const Picture full = Draw();
+        for (const auto* r : rollers) SetDrawn(*r, false);
+        const Picture bare = Draw();
+        for (const auto* r : rollers) SetDrawn(*r, true);
+        ++drawn;
+        const double roller = Covered(full, bare);
+        if (roller > worstRoller) {
+            worstRoller = roller;
+            Keep(full, "camera_roller_worst");
+        }
+    });
+    ASSERT_TRUE(summary.completed) << "the bot did not finish the level";
+    ASSERT_GT(drawn, 30) << "the camera never passed a roller";
+    EXPECT_LT(worstRoller, 0.5) << "a roller filled the picture";
+    EXPECT_GE(nearest, 0.0f) << "at frame " << nearestFrame << " the near plane reached " << -nearest
+                             << " m into an obstacle or the scenery";
+}
+
+// A spot on the ground floor under two floors, and one on the middle floor, of the
+// three-floor park.
+class Collection : public CameraPlay, public ::testing::WithParamInterface<std::tuple<Shape, int>> {
+protected:
+    Collection() : CameraPlay(std::get<0>(GetParam())) {}
+};
+
+// The last frame of the collection: the parked car is in the picture whole (none of its
+// pixels on the picture's edge) and seen from a distance, not in close-up.
+TEST_P(Collection, TheLastFrameShowsTheParkedCarWhole) {
+    const int taken = std::get<1>(GetParam());  // cars parked before: the car takes the next spot
+    std::string parked;
+    for (int i = 0; i < taken; ++i) parked += std::string(i ? "," : "") + R"({"carID":"Sedan","carcontactDamageData":[]})";
+    const auto* garage = engine::Resources::Load<brindlow::SerializableData>("Garage Record");
+    ASSERT_NE(garage, nullptr);
+    store->SetString(garage->Id, R"({"playerEconomy":{"$type":"PlayerEconomy, Game","IncomeMultiplierLevel":0,)"
+                                 R"("CarParkLevel":2,"tutorial":true},"_gold":0,"carCollection":)"
+                                 R"({"$type":"CarCollection, Game","carDatas":[)" + parked + "]}}");
+    store->SetString(garage->Id + "_RESET", "False");
+
+    // The collection as the success screen's COLLECT button makes it: the screen closes.
+    struct Player {
+        void Collect() {
+            collecting = true;
+            if (auto* screen = engine::World::FindObjectOfType<game::DefaultSuccessUI>()) screen->gameObject().SetActive(false);
+        }
+        void Finished(brindlow::LevelFinishArgs) { finished = collecting; }
+        bool collecting = false, finished = false;
+    } player;
+    auto* carSignals = engine::Resources::Load<game::CarSignals>("Car Signals");
+    auto* levelSignals = engine::Resources::Load<brindlow::LevelSignals>("Level Signals");
+    ASSERT_TRUE(carSignals && levelSignals);
+    carSignals->carCollectSignal->RegisterListener({&player, &Player::Collect}, 1000);
+    levelSignals->OnLevelFinish->RegisterListener({&player, &Player::Finished}, 1000);
+    Picture full, bare, lastFull, lastBare;
+    const app::AutoplaySummary summary = Play(0, 2, [&] {
+        if (!player.collecting) return;
+        if (player.finished) {
+            // The frame the level finished in opens the result screen: the one before it is the
+            // collection's last.
+            player.collecting = false;
+            lastFull = full;
+            lastBare = bare;
+            return;
+        }
+        // The collected car is the one the camera follows.
+        auto* rig = engine::World::FindObjectOfType<engine::FollowCameraRig>();
+        const engine::Transform* car = rig ? rig->follow.Get() : nullptr;
+        if (!car) return;
+        full = Draw();
+        SetDrawn(car->gameObject(), false);
+        bare = Draw();
+        SetDrawn(car->gameObject(), true);
+    });
+    carSignals->carCollectSignal->UnregisterListener({&player, &Player::Collect});
+    levelSignals->OnLevelFinish->UnregisterListener({&player, &Player::Finished});
+    ASSERT_EQ(summary.collected, 1);
+    ASSERT_FALSE(lastFull.empty()) << "no frame of the collection was drawn";
+    Keep(lastFull, "camera_collect_" + std::to_string(taken));
+
+    int x0 = shape.width, y0 = shape.height, x1 = -1, y1 = -1, count = 0;
+    for (int y = 0; y < shape.height; ++y)
+        for (int x = 0; x < shape.width; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(shape.width) + static_cast<std::size_t>(x)) * 4;
+            bool differs = false;
+            for (std::size_t c = 0; c < 3; ++c) differs = differs || std::abs(int{lastFull[i + c]} - int{lastBare[i + c]}) > 10;
+            if (!differs) continue;
+            ++count;
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x);
+            y1 = std::max(y1, y);
+        }
+    const double share = static_cast<double>(count) / (shape.width * shape.height);
+    EXPECT_GT(share, 0.005) << "the car is not in the picture";
+    EXPECT_LT(share, 0.25) << "a close-up: the car covers " << share << " of the picture";
+    EXPECT_GT(x0, 0) << "the car runs off the picture's left edge";
+    EXPECT_GT(y0, 0) << "the car runs off the picture's top";
+    EXPECT_LT(x1, shape.width - 1) << "the car runs off the picture's right edge";
+    EXPECT_LT(y1, shape.height - 1) << "the car runs off the picture's bottom";
+}
+
+const Shape kShapes[] = {{540, 960}, {360, 640}, {960, 540}};
+INSTANTIATE_TEST_SUITE_P(WindowShapes, RollerPass, ::testing::ValuesIn(kShapes));
+INSTANTIATE_TEST_SUITE_P(WindowShapes, Collection, ::testing::Combine(::testing::ValuesIn(kShapes), ::testing::Values(0, 4)));
+
+}  // namespace
