@@ -76,6 +76,11 @@ BenchCar::BenchCar(int vertices, int hits) {
     // panels, as at a car's first frame.
     damage->CheckMeshData();
 
+    Hit(hits);
+    engine::Time::BeginFrame(1.0f / 60.0f);
+}
+
+void BenchCar::Hit(int hits) {
     // Hits as the obstacle elements make them: one point in the car's frame each.
     const float impulse = HardestHit();
     const Vector3 places[] = {{0.0f, 1.6f, 0.2f}, {-0.8f, 1.0f, 2.0f}, {0.9f, 1.0f, -0.8f}};
@@ -89,16 +94,17 @@ BenchCar::BenchCar(int vertices, int hits) {
         damage->deformed = false;
         damage->DamageCar(event);
     }
-    engine::Time::BeginFrame(1.0f / 60.0f);
 }
 
 BenchCar::~BenchCar() { engine::Engine::Reset(); }
 
 DentStepMeasure::DentStepMeasure(int vertices, int hits, DentReads reads)
-    : car_(vertices, hits), copy_(car_.undented), otherTargets_(car_.undented), reads_(reads) {
+    : car_(vertices, hits), copy_(car_.undented), reads_(reads), hits_(hits) {
     figures_.vertices = car_.vertexCount;
-    car_.damage->UpdateDamage();
-    Read();
+    while (car_.damage->deformingNow) {
+        car_.damage->UpdateDamage();
+        Read();
+    }
 }
 
 void DentStepMeasure::Read() {
@@ -112,12 +118,18 @@ void DentStepMeasure::Read() {
     }
 }
 
+void DentStepMeasure::Hit() {
+    game::VehicleDamage& d = *car_.damage;
+    d.repairNow = true;
+    d.repaired = false;
+    d.UpdateRepairAtOnce();
+    Read();
+    car_.Hit(hits_);
+}
+
 void DentStepMeasure::Step() {
     game::VehicleDamage& d = *car_.damage;
-    for (std::size_t i = 0; i < car_.panels.size(); ++i) std::swap(d.damagedMeshData[i].meshVerts, otherTargets_[i]);
-    d.deformed = false;
-    d.deformingNow = true;
-    d.deformationTime = 0.0f;
+    if (!d.deformingNow) Hit();
     const auto allocsBefore = AllocationCount();
     const auto t0 = std::chrono::steady_clock::now();
     d.UpdateDamage();

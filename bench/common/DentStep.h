@@ -38,6 +38,8 @@ struct BenchCar {
 
     BenchCar(int vertices, int hits);
     ~BenchCar();
+    // `hits` more hits, in the same places in turn.
+    void Hit(int hits);
     BenchCar(const BenchCar&) = delete;
     BenchCar& operator=(const BenchCar&) = delete;
 };
@@ -75,20 +77,24 @@ struct DentStepFigures {
 
 // Deform steps as play runs them (the cars' settings: gradual mode, normals and bounds
 // recalculated), each beside a copy of the two arrays a step reads (the mesh's vertices and
-// the dented target). The targets alternate between the dented and the undented body, so the
-// gap never closes; one step before the first timed one warms every buffer.
+// the dented target): the steps of the deformation that follows the car's hits, about a
+// second of frames. When one deformation ends, the car is repaired and hit again in the same
+// places, outside the timing, and the next one begins. The first deformation also makes the
+// damage model's bookkeeping for the car, once per car: it runs before the first timed step.
 class DentStepMeasure {
 public:
     DentStepMeasure(int vertices, int hits, DentReads reads);
     void Step();  // one timed step and its copy
+
     const DentStepFigures& figures() const { return figures_; }
 
 private:
     void Read();
+    void Hit();
     BenchCar car_;
     CopyBaseline copy_;
-    std::vector<std::vector<engine::Vector3>> otherTargets_;
     DentReads reads_;
+    int hits_;
     DentStepFigures figures_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cmath>
 #include <string>
 
 #if defined(__SSE2__)
@@ -49,20 +51,68 @@ inline Vector3 Approach(Vector3 v, Vector3 target, float gain) {
     return v + (target - v) * gain;
 }
 
-// v[j] := v[j] + (target[j] - v[j]) x gain for j < n, or target[j] itself for a gain of 1.
-// The three components are independent, so the arrays are walked as plain floats: one loop
-// the compiler vectorises, which runs at about the speed of a copy.
-void StepToward(Vector3* v, const Vector3* target, std::size_t n, float gain) {
-    static_assert(sizeof(Vector3) == 3 * sizeof(float), "vertices are packed x, y, z");
-    if (n == 0) return;
-    float* __restrict f = &v[0].x;
-    const float* __restrict t = &target[0].x;
-    const std::size_t floats = 3 * n;
-    if (gain == 1.0f) {
-        for (std::size_t i = 0; i < floats; ++i) f[i] = t[i];
-    } else {
-        for (std::size_t i = 0; i < floats; ++i) f[i] = f[i] + (t[i] - f[i]) * gain;
+bool SameBits(Vector3 a, Vector3 b) {
+    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+           std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+}
+
+// A vertex at rest stays where it is in every later step toward the same target, whatever
+// the gain: it is its target bit for bit (a gain of 1 copies the target), and no coordinate
+// is -0 (-0 + (t - -0) x g gives +0).
+bool AtRest(Vector3 v, Vector3 target) {
+    const bool negativeZero = (v.x == 0.0f && std::signbit(v.x)) || (v.y == 0.0f && std::signbit(v.y)) ||
+                              (v.z == 0.0f && std::signbit(v.z));
+    return !negativeZero && SameBits(v, target);
+}
+
+// Bit k of `bits`: vertex k may move. Sized for n vertices.
+void FillMoving(std::vector<std::uint64_t>& bits, const Vector3* v, const Vector3* target, std::size_t n, bool& any) {
+    bits.assign((n + 63) / 64, 0);
+    any = false;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (AtRest(v[k], target[k])) continue;
+        bits[k >> 6] |= std::uint64_t{1} << (k & 63);
+        any = true;
     }
+}
+
+// The deform step on the vertices named in `bits`: v[k] := v[k] + (target[k] - v[k]) x gain,
+// coordinate by coordinate, or target[k] itself for a gain of 1 (which the sum can miss by an
+// ulp). The vertices that moved are named to the mesh, those that came to rest leave `bits`.
+// Returns whether any is left.
+bool StepMoving(engine::Mesh& mesh, Vector3* v, const Vector3* target, std::size_t n, std::vector<std::uint64_t>& bits,
+                float gain) {
+    bool any = false;
+    const std::size_t words = std::min(bits.size(), (n + 63) / 64);
+    for (std::size_t w = words; w < bits.size(); ++w) bits[w] = 0;  // past the mesh's end
+    for (std::size_t w = 0; w < words; ++w) {
+        std::uint64_t word = bits[w];
+        if (!word) continue;
+        std::uint64_t moved = 0, left = word;
+        do {
+            const int b = std::countr_zero(word);
+            word &= word - 1;
+            const std::uint64_t bit = std::uint64_t{1} << b;
+            const std::size_t k = w * 64 + static_cast<std::size_t>(b);
+            if (k >= n) {  // a target longer than the mesh: the vertices past its end do not exist
+                left &= ~bit;
+                continue;
+            }
+            const Vector3 was = v[k];
+            const Vector3 t = target[k];
+            const Vector3 now = gain == 1.0f ? t
+                                             : Vector3{was.x + (t.x - was.x) * gain, was.y + (t.y - was.y) * gain,
+                                                       was.z + (t.z - was.z) * gain};
+            v[k] = now;
+            if (!SameBits(now, was)) moved |= bit;
+            if (AtRest(now, t)) left &= ~bit;
+        } while (word);
+        mesh.MarkVerticesMoved(w, moved);
+        bits[w] = left;
+        any = any || left != 0;
+    }
+    return any;
 }
 
 // The most vertices wins; the first of equal ones.
@@ -217,6 +267,8 @@ void VehicleDamage::CheckMeshData() {
     damageValueStale_ = true;
     originalMeshData.assign(meshFilters.size(), {});
     damagedMeshData.assign(meshFilters.size(), {});
+    // Whoever writes the deformed data after this is seen: the next step walks every vertex.
+    motion_.assign(meshFilters.size(), {});
     for (std::size_t i = 0; i < meshFilters.size(); ++i) {
         MeshFilter* f = meshFilters[i].Get();
         engine::Mesh* m = f ? f->mesh() : nullptr;
@@ -257,6 +309,7 @@ std::vector<originalWheelPos> VehicleDamage::GetWheelMeshPos() const {
 void VehicleDamage::GetMeshes(const std::vector<MeshFilter*>& filters) {
     meshFilters.assign(filters.begin(), filters.end());
     damageValueStale_ = true;
+    motion_.clear();
 }
 void VehicleDamage::GetLights(const std::vector<engine::VehicleLight*>& list) { lights.assign(list.begin(), list.end()); }
 void VehicleDamage::GetParts(const std::vector<engine::DetachablePart*>& list) {
@@ -385,6 +438,7 @@ void VehicleDamage::DamageMeshAt(const Vector3* worldPoints, std::size_t count, 
                 d[k] = car.toLocal.MultiplyPoint(car.toWorld.MultiplyPoint(d[k]) + push);
                 if (maxDamage > 0.0f && Vector3::Distance(d[k], u[k]) > maxDamage)
                     d[k] = u[k] + (d[k] - u[k]).Normalized() * maxDamage;
+                MarkMoving(i, k);
             }
         }
     }
@@ -530,8 +584,21 @@ void VehicleDamage::UpdateDamage() {
         engine::Mesh* mesh = filter ? filter->mesh() : nullptr;
         if (!mesh) continue;
         const std::vector<Vector3>& target = damagedMeshData[i].meshVerts;
-        const std::span<Vector3> visible = mesh->EditVertices(recalculateNormals, recalculateBounds);
-        StepToward(visible.data(), target.data(), std::min(visible.size(), target.size()), g);
+        Motion& m = MotionOf(i, *mesh);
+        const std::size_t n = std::min(mesh->vertices().size(), target.size());
+        if (!m.known) {  // every vertex may be on its way
+            m.bits.assign((n + 63) / 64, ~std::uint64_t{0});
+            if (n % 64) m.bits.back() = (std::uint64_t{1} << (n % 64)) - 1;
+            m.any = n > 0;
+        }
+        if (m.any) {
+            // Only the vertices still on their way; a mesh with none is left alone, so the
+            // renderer has nothing to upload again.
+            const std::span<Vector3> visible = mesh->BeginVertexEdit(recalculateNormals, recalculateBounds);
+            m.any = StepMoving(*mesh, visible.data(), target.data(), n, m.bits, g);
+            mesh->EndVertexEdit();
+        }
+        Remember(m, *mesh, target);
     }
 
     if (!wheels.empty() && WheelDataMissing()) CheckWheelData();
@@ -540,7 +607,9 @@ void VehicleDamage::UpdateDamage() {
         engine::VehicleWheel* w = wheels[i].Get();
         if (!w) continue;
         Transform& t = w->transform();
-        t.SetLocalPosition(Approach(t.localPosition(), damagedWheelData[i].wheelPosition, g));
+        // A wheel that was not pushed stays where it is, and so do its children's poses.
+        const Vector3 next = Approach(t.localPosition(), damagedWheelData[i].wheelPosition, g);
+        if (!SameBits(next, t.localPosition())) t.SetLocalPosition(next);
     }
 
     if (deformationMode == DeformationMode::Accurate && deformationTime <= 1.0f) {
@@ -592,6 +661,10 @@ void VehicleDamage::RepairStep(float g) {
         std::copy(v, v + visible.size(), o);
         if (!done) repaired = false;
         damageValueStale_ = true;
+        // The target is now the visible mesh itself.
+        Motion& m = MotionOf(i, *mesh);
+        FillMoving(m.bits, v, o, visible.size(), m.any);
+        Remember(m, *mesh, out);
     }
 
     if (!wheels.empty() && WheelDataMissing()) CheckWheelData();
@@ -617,6 +690,32 @@ void VehicleDamage::RepairStep(float g) {
         if (engine::VehicleLight* l = ref.Get()) l->Repair();
 
     if (repaired) repairNow = false;
+}
+
+VehicleDamage::Motion& VehicleDamage::MotionOf(std::size_t i, const engine::Mesh& mesh) {
+    if (motion_.size() <= i) motion_.resize(i + 1);
+    Motion& m = motion_[i];
+    const std::vector<Vector3>& target = damagedMeshData[i].meshVerts;
+    if (m.mesh != &mesh || m.version != mesh.version() || m.target != target.data() || m.targetSize != target.size())
+        m.known = false;
+    return m;
+}
+
+void VehicleDamage::Remember(Motion& m, const engine::Mesh& mesh, const std::vector<Vector3>& target) {
+    m.known = true;
+    m.mesh = &mesh;
+    m.version = mesh.version();
+    m.target = target.data();
+    m.targetSize = target.size();
+}
+
+void VehicleDamage::MarkMoving(std::size_t i, std::size_t k) {
+    if (i >= motion_.size()) return;  // not known yet: the next step walks every vertex
+    Motion& m = motion_[i];
+    if (!m.known) return;
+    if (m.bits.size() <= k / 64) m.bits.resize(k / 64 + 1, 0);
+    m.bits[k >> 6] |= std::uint64_t{1} << (k & 63);
+    m.any = true;
 }
 
 VehicleDamage::DamageValueInput VehicleDamage::DamageValueInputOf(std::size_t i) {

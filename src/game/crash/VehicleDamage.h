@@ -184,6 +184,27 @@ private:
     float damageValue_ = 0.0f;
     bool damageValueStale_ = true;
 
+    // Which visible vertices of each mesh may still move in a deform step (one bit each): the
+    // vertices a dent moved the target of, until they come to rest on it. The deform step
+    // walks only those, with the arithmetic of a step over the whole mesh, and tells the mesh
+    // which ones moved. Until the vertex and target arrays are known to be the ones the bits
+    // describe (`known`), a step walks every vertex and makes the bits from what it finds.
+    struct Motion {
+        std::vector<std::uint64_t> bits;
+        bool any = false;
+        bool known = false;
+        const engine::Mesh* mesh = nullptr;
+        std::uint64_t version = 0;
+        const engine::Vector3* target = nullptr;
+        std::size_t targetSize = 0;
+    };
+    // The motion of mesh i, forgotten when its mesh or target array is another than the one
+    // it describes, or the mesh was written since the last step.
+    Motion& MotionOf(std::size_t i, const engine::Mesh& mesh);
+    void Remember(Motion& m, const engine::Mesh& mesh, const std::vector<engine::Vector3>& target);
+    void MarkMoving(std::size_t mesh, std::size_t vertex);
+    std::vector<Motion> motion_;
+
     // Reused by every step so that a step allocates nothing once warmed up.
     std::vector<engine::Vector3> pointScratch_;
     std::vector<ContactInfo> infoScratch_;

@@ -105,13 +105,14 @@ GlRenderer::GpuMesh& GlRenderer::Prepare(const std::shared_ptr<Mesh>& mesh) {
     GpuMesh& gpu = cache_[mesh.get()];
     const std::shared_ptr<const Mesh> owner = gpu.owner.lock();
     if (gpu.vao == 0 || owner != mesh || gpu.version != mesh->version()) {
+        const bool newMesh = owner != mesh;
         gpu.owner = mesh;
-        Upload(gpu, *mesh);
+        Upload(gpu, *mesh, newMesh);
     }
     return gpu;
 }
 
-void GlRenderer::Upload(GpuMesh& gpu, const Mesh& mesh) {
+void GlRenderer::Upload(GpuMesh& gpu, const Mesh& mesh, bool newMesh) {
     const auto& vertices = mesh.vertices();
     const auto& uv = mesh.uv();
     const auto& triangles = mesh.triangles();
@@ -137,12 +138,15 @@ void GlRenderer::Upload(GpuMesh& gpu, const Mesh& mesh) {
         v[6] = i < uv.size() ? uv[i].x : 0.0f;
         v[7] = i < uv.size() ? uv[i].y : 0.0f;
     }
-    // A triangle that names a vertex the mesh does not have is dropped, not drawn from
-    // whatever memory lies past the buffer.
-    indexScratch_.clear();
-    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
-        if (triangles[i] >= count || triangles[i + 1] >= count || triangles[i + 2] >= count) continue;
-        indexScratch_.insert(indexScratch_.end(), {triangles[i], triangles[i + 1], triangles[i + 2]});
+    const bool indicesChanged = newMesh || !gpu.indicesUploaded || gpu.topologyVersion != mesh.topologyVersion();
+    if (indicesChanged) {
+        // A triangle that names a vertex the mesh does not have is dropped, not drawn from
+        // whatever memory lies past the buffer.
+        indexScratch_.clear();
+        for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+            if (triangles[i] >= count || triangles[i + 1] >= count || triangles[i + 2] >= count) continue;
+            indexScratch_.insert(indexScratch_.end(), {triangles[i], triangles[i + 1], triangles[i + 2]});
+        }
     }
 
     if (gpu.vao == 0) {
@@ -170,13 +174,17 @@ void GlRenderer::Upload(GpuMesh& gpu, const Mesh& mesh) {
     else
         glBufferData(GL_ARRAY_BUFFER, vertexBytes, vertexScratch_.data(), GL_DYNAMIC_DRAW);
     gpu.vertexFloats = vertexScratch_.size();
-    const auto indexBytes = static_cast<GLsizeiptr>(indexScratch_.size() * sizeof(std::uint32_t));
-    if (indexScratch_.size() == gpu.indexCapacity && !indexScratch_.empty())
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, indexScratch_.data());
-    else
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, indexScratch_.data(), GL_STATIC_DRAW);
-    gpu.indexCapacity = indexScratch_.size();
-    gpu.indexCount = static_cast<GLsizei>(indexScratch_.size());
+    if (indicesChanged) {
+        const auto indexBytes = static_cast<GLsizeiptr>(indexScratch_.size() * sizeof(std::uint32_t));
+        if (indexScratch_.size() == gpu.indexCapacity && !indexScratch_.empty())
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, indexScratch_.data());
+        else
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, indexScratch_.data(), GL_STATIC_DRAW);
+        gpu.indexCapacity = indexScratch_.size();
+        gpu.indexCount = static_cast<GLsizei>(indexScratch_.size());
+        gpu.topologyVersion = mesh.topologyVersion();
+        gpu.indicesUploaded = true;
+    }
     gpu.version = mesh.version();
     glBindVertexArray(0);
     ++uploads_;

@@ -44,6 +44,8 @@ private:
     struct GpuMesh {
         std::weak_ptr<const Mesh> owner;  // tells a new mesh at a reused address apart
         std::uint64_t version = 0;
+        std::uint64_t topologyVersion = 0;
+        bool indicesUploaded = false;
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei indexCount = 0;
         std::size_t vertexFloats = 0, indexCapacity = 0;
@@ -56,7 +58,9 @@ private:
     };
 
     GpuMesh& Prepare(const std::shared_ptr<Mesh>& mesh);
-    void Upload(GpuMesh& gpu, const Mesh& mesh);
+    // Uploads the vertex data, and the index data when the triangles changed (a dent moves
+    // vertices only).
+    void Upload(GpuMesh& gpu, const Mesh& mesh, bool newMesh);
     void Collect(Vector3 cameraPosition, Vector3 cameraForward);
     void Draw(const DrawItem& item, const Matrix4x4& viewProjection);
     void EvictDeadMeshes();

@@ -1,10 +1,12 @@
 // A scripted run of crashes, obstacle hits, repairs and a checkpoint restore, stepped frame
-// by frame as the car's controller steps it. Along the way the damage value and the body
-// mesh must be what plain full recomputations give: the damage value recomputed from every
-// vertex at every read, the mesh's vertices stepped, and its normals and bounds recalculated,
-// by the rules written out here at every step.
+// by frame as the car's controller steps it. Along the way the damage value and every body
+// panel must be what plain full recomputations give: the damage value recomputed from every
+// vertex at every read, each panel's vertices stepped whole, and its normals and bounds
+// recalculated whole, by the rules written out here at every step (the component steps and
+// recalculates only what a dent moved).
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "DamageFixture.h"
 #include "platform/render/MeshGenerators.h"
@@ -57,10 +59,15 @@ struct ReferenceBody {
     explicit ReferenceBody(const engine::Mesh& mesh)
         : vertices(mesh.vertices()), normals(mesh.normals()), triangles(mesh.triangles()), bounds(mesh.bounds()) {}
 
-    // One deform or repair step toward `target` with gain g (a gain of 1 lands on it).
-    void Step(const std::vector<Vector3>& target, float g, bool recalculateNormals, bool recalculateBounds) {
-        for (std::size_t j = 0; j < vertices.size() && j < target.size(); ++j)
-            vertices[j] = g == 1.0f ? target[j] : vertices[j] + (target[j] - vertices[j]) * g;
+    // One deform or repair step toward `target` with gain g (a gain of 1 lands on it), every
+    // vertex and every normal; returns how many vertices moved.
+    std::size_t Step(const std::vector<Vector3>& target, float g, bool recalculateNormals, bool recalculateBounds) {
+        std::size_t moved = 0;
+        for (std::size_t j = 0; j < vertices.size() && j < target.size(); ++j) {
+            const Vector3 next = g == 1.0f ? target[j] : vertices[j] + (target[j] - vertices[j]) * g;
+            moved += std::memcmp(&next, &vertices[j], sizeof next) != 0;
+            vertices[j] = next;
+        }
         if (recalculateNormals) {
             normals.assign(vertices.size(), Vector3::zero());
             for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
@@ -78,6 +85,7 @@ struct ReferenceBody {
             }
             bounds = Bounds::FromMinMax(lo, hi);
         }
+        return moved;
     }
 };
 
@@ -89,9 +97,26 @@ void ExpectNear(const std::vector<Vector3>& got, const std::vector<Vector3>& wan
 
 class CrashSequence : public DamageFixture {
 protected:
-    // A car body with its triangles, as the game's bodies are made.
+    // A car body with its triangles, as the game's bodies are made, and panels beside it as
+    // the game's cars are cut into: a bonnet, a roof and a boot, which the hits reach one or
+    // two at a time.
     TestCar& BuildCar() {
-        TestCar& car = Build(engine::MeshGenerators::CarBody(1.8f, 1.3f, 4.2f, 7, 0.25f)->Clone());
+        TestCar& car = MakeCarOnly(engine::MeshGenerators::CarBody(1.8f, 1.3f, 4.2f, 7, 0.25f)->Clone());
+        const struct {
+            const char* name;
+            Vector3 at;
+            Vector3 size;
+        } panels[] = {{"Bonnet", {0, 0.35f, 1.6f}, {1.6f, 0.4f, 1.0f}},
+                      {"Roof", {0, 0.55f, 0.1f}, {1.4f, 0.3f, 1.8f}},
+                      {"Boot", {0, 0.3f, -1.7f}, {1.6f, 0.4f, 0.8f}}};
+        for (const auto& p : panels) {
+            engine::GameObject& panel = engine::GameObject::Create(p.name, &car.root->transform());
+            panel.transform().SetLocalPosition(p.at);
+            panel.AddComponent<engine::MeshFilter>().SetSharedMesh(
+                engine::MeshGenerators::CarBody(p.size.x, p.size.y, p.size.z, 9, 0.2f)->Clone());
+        }
+        car.damage().Initialize(*car.controller);
+        car.damage().ContactSignal = signal.get();
         car.transform().SetPosition({0, 0.7f, 0});
         // Hits that reach a good part of the body, as the game's cars are set up.
         car.damage().damageRadius = 1.2f;
@@ -103,7 +128,8 @@ protected:
     // the body toward and its gain), a damage event just applied, and the end of a frame.
     struct Watcher {
         virtual ~Watcher() = default;
-        virtual void BeforeStep(const std::vector<Vector3>& /*target*/, float /*gain*/) {}
+        // A step about to move each panel i toward target(i).
+        virtual void BeforeStep(const std::function<const std::vector<Vector3>&(std::size_t)>& /*target*/, float /*gain*/) {}
         virtual void AfterEvent(int /*frame*/) {}
         virtual void AfterFrame(int /*frame*/) {}
     };
@@ -115,12 +141,16 @@ protected:
     }
 
     void Repair(VehicleDamage& d, Watcher& w, bool atOnce) {
-        if (RepairDue(d)) w.BeforeStep(d.originalMeshData.at(0).meshVerts, atOnce ? 1.0f : Gain(d));
+        if (RepairDue(d))
+            w.BeforeStep([&d](std::size_t i) -> const std::vector<Vector3>& { return d.originalMeshData.at(i).meshVerts; },
+                         atOnce ? 1.0f : Gain(d));
         if (atOnce) d.UpdateRepairAtOnce();
         else d.UpdateRepair();
     }
     void Deform(VehicleDamage& d, Watcher& w) {
-        if (DeformDue(d)) w.BeforeStep(d.damagedMeshData.at(0).meshVerts, Gain(d));
+        if (DeformDue(d))
+            w.BeforeStep([&d](std::size_t i) -> const std::vector<Vector3>& { return d.damagedMeshData.at(i).meshVerts; },
+                         Gain(d));
         d.UpdateDamage();
     }
 
@@ -212,42 +242,66 @@ TEST_P(BodyAfterSequence, MatchesAPlainFullRecomputationAtEveryStep) {
     const ReadCase& c = GetParam();
     TestCar& car = BuildCar();
     VehicleDamage& d = car.damage();
-    engine::Mesh& mesh = *car.body->mesh();
-    struct BodyWatcher : Watcher {
-        VehicleDamage& d;
+    ASSERT_EQ(d.meshFilters.size(), 4u);
+    struct Panel {
         engine::Mesh& mesh;
         ReferenceBody reference;
-        int readEvery;
-        bool stepped = false;
         std::uint64_t version;
-        BodyWatcher(VehicleDamage& damage, engine::Mesh& m, int every)
-            : d(damage), mesh(m), reference(m), readEvery(every), version(m.version()) {}
-        void BeforeStep(const std::vector<Vector3>& target, float gain) override {
-            reference.Step(target, gain, d.recalculateNormals, d.recalculateBounds);
-            stepped = true;
+        std::size_t moved = 0;  // vertices the last step moved
+    };
+    struct BodyWatcher : Watcher {
+        VehicleDamage& d;
+        std::vector<Panel> panels;
+        int readEvery;
+        int partialSteps = 0;    // steps that moved some of a panel, less than a third of it
+        int untouchedSteps = 0;  // steps that moved nothing of a panel while moving another
+        BodyWatcher(VehicleDamage& damage, int every) : d(damage), readEvery(every) {
+            for (const auto& filter : d.meshFilters) panels.push_back({*filter->mesh(), ReferenceBody(*filter->mesh()), filter->mesh()->version()});
+        }
+        void BeforeStep(const std::function<const std::vector<Vector3>&(std::size_t)>& target, float gain) override {
+            std::size_t any = 0;
+            for (std::size_t i = 0; i < panels.size(); ++i) {
+                Panel& p = panels[i];
+                const std::size_t moved = p.reference.Step(target(i), gain, d.recalculateNormals, d.recalculateBounds);
+                p.moved += moved;
+                any += moved;
+                if (moved > 0 && moved * 3 < p.reference.vertices.size()) ++partialSteps;
+            }
+            for (const Panel& p : panels) untouchedSteps += any > 0 && p.moved == 0;
         }
         void AfterFrame(int frame) override {
-            // The renderer uploads a mesh again only when its version moved.
-            if (stepped) EXPECT_GT(mesh.version(), version) << "frame " << frame;
-            else EXPECT_EQ(mesh.version(), version) << "frame " << frame;
-            version = mesh.version();
-            stepped = false;
-            ExpectNear(mesh.vertices(), reference.vertices, "vertex", frame);
+            for (std::size_t i = 0; i < panels.size(); ++i) {
+                Panel& p = panels[i];
+                // The renderer uploads a panel again only when its version moved: exactly when
+                // one of its vertices moved.
+                if (p.moved > 0) EXPECT_GT(p.mesh.version(), p.version) << "panel " << i << ", frame " << frame;
+                else EXPECT_EQ(p.mesh.version(), p.version) << "panel " << i << ", frame " << frame;
+                p.version = p.mesh.version();
+                p.moved = 0;
+                ASSERT_EQ(p.mesh.vertices(), p.reference.vertices) << "the vertices of panel " << i << ", frame " << frame;
+            }
             if (readEvery > 0 && frame % readEvery == 0) Read(frame);
         }
         void Read(int frame) {
-            ExpectNear(mesh.normals(), reference.normals, "normal", frame);
-            ExpectNear({mesh.bounds().center, mesh.bounds().extents}, {reference.bounds.center, reference.bounds.extents},
-                       "bounds", frame);
-            version = mesh.version();  // reading changes nothing the renderer would upload again
+            for (std::size_t i = 0; i < panels.size(); ++i) {
+                Panel& p = panels[i];
+                ExpectNear(p.mesh.normals(), p.reference.normals, "normal", frame);
+                ExpectNear({p.mesh.bounds().center, p.mesh.bounds().extents},
+                           {p.reference.bounds.center, p.reference.bounds.extents}, "bounds", frame);
+                p.version = p.mesh.version();  // reading changes nothing the renderer would upload again
+            }
         }
-    } watcher(d, mesh, c.readEvery);
+    } watcher(d, c.readEvery);
     Play(car, watcher, [&](int frame) {
         if (frame == c.offFromFrame) d.recalculateNormals = d.recalculateBounds = false;
     });
     watcher.Read(kFrames);
-    EXPECT_GT(damage_test::MaxDisplacement(mesh.vertices(), d.originalMeshData.at(0).meshVerts), 0.05f)
+    EXPECT_GT(damage_test::MaxDisplacement(car.body->mesh()->vertices(), d.originalMeshData.at(0).meshVerts), 0.05f)
         << "the body ends dented";
+    // The run put the partial recalculation to the test: steps that moved only a part of a
+    // panel, and steps that left a panel alone.
+    EXPECT_GE(watcher.partialSteps, 20);
+    EXPECT_GE(watcher.untouchedSteps, 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -240,6 +240,80 @@ TEST(DeferredRecalculationVersion, MovesWithEveryChangeTheRendererUploads) {
     EXPECT_EQ(empty.bounds().extents, Vector3::zero());
 }
 
+// A writer that names the vertices it moves gets the normals and bounds of a whole
+// recalculation, bit for bit: each case dents a carBody in steps, naming the moved vertices,
+// with reads between some steps, and compares with the same mesh recalculated whole.
+struct PartialCase {
+    const char* name;
+    // Changes made to both meshes before the partial edits begin.
+    std::function<void(Mesh&)> before;
+    int reads;  // read normals and bounds after every this many edits (0: only at the end)
+    bool normalsFollow;
+};
+void PrintTo(const PartialCase& c, std::ostream* os) { *os << c.name; }
+
+class PartialEdits : public ::testing::TestWithParam<PartialCase> {};
+
+TEST_P(PartialEdits, GiveWhatAWholeRecalculationGives) {
+    const PartialCase& c = GetParam();
+    std::shared_ptr<Mesh> partial = MeshGenerators::CarBody(1.8f, 1.3f, 4.2f, 9, 0.25f)->Clone();
+    if (c.before) c.before(*partial);
+    std::shared_ptr<Mesh> whole = partial->Clone();
+    (void)partial->normals();
+    (void)whole->normals();
+    EXPECT_EQ(partial->triangles().data(), whole->triangles().data()) << "a copy keeps the one index array";
+
+    const std::size_t n = partial->vertices().size();
+    std::uint64_t version = partial->version();
+    for (int edit = 0; edit < 24; ++edit) {
+        // A dent around a vertex that walks over the body; every third edit moves nothing.
+        const Vector3 centre = partial->vertices()[(static_cast<std::size_t>(edit) * 97) % n];
+        const bool none = edit % 3 == 2;
+        std::span<Vector3> v = partial->BeginVertexEdit(c.normalsFollow, true);
+        std::span<Vector3> w = whole->EditVertices(c.normalsFollow, true);
+        for (std::size_t k = 0; k < n && !none; ++k) {
+            const float d = Vector3::Distance(v[k], centre);
+            if (d > 0.6f) continue;
+            v[k] = v[k] + Vector3{0.01f, -0.05f * (0.6f - d), 0.02f};
+            w[k] = v[k];
+            partial->MarkVerticesMoved(k / 64, std::uint64_t{1} << (k % 64));
+        }
+        partial->EndVertexEdit();
+        if (none) EXPECT_EQ(partial->version(), version) << "a mesh nothing moved in is not uploaded again";
+        else EXPECT_GT(partial->version(), version);
+        version = partial->version();
+        if (c.reads > 0 && edit % c.reads == 0) {
+            ASSERT_EQ(partial->normals(), whole->normals()) << "edit " << edit;
+            EXPECT_EQ(partial->bounds().center, whole->bounds().center) << "edit " << edit;
+            EXPECT_EQ(partial->bounds().extents, whole->bounds().extents) << "edit " << edit;
+        }
+    }
+    EXPECT_EQ(partial->vertices(), whole->vertices());
+    EXPECT_EQ(partial->normals(), whole->normals());
+    EXPECT_EQ(partial->bounds().center, whole->bounds().center);
+    EXPECT_EQ(partial->bounds().extents, whole->bounds().extents);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mesh, PartialEdits,
+    ::testing::Values(
+        PartialCase{"ReadAfterEveryEdit", {}, 1, true},
+        PartialCase{"ReadEveryFifthEdit", {}, 5, true},
+        PartialCase{"ReadOnlyAtTheEnd", {}, 0, true},
+        PartialCase{"NormalsThatDoNotFollowStayAsTheyWere", {}, 1, false},
+        // A triangle naming a vertex twice adds its face to it twice; one naming a vertex the
+        // mesh lacks is left out.
+        PartialCase{"TrianglesNamingAVertexTwiceOrAMissingOne",
+                    [](Mesh& m) {
+                        std::vector<std::uint32_t> tris = m.triangles();
+                        tris.insert(tris.end(), {tris[0], tris[0], tris[5], tris[1], 1000000, tris[2]});
+                        m.SetTriangles(tris);
+                    },
+                    1, true},
+        PartialCase{"NormalsSetByHandAreRecalculatedWhole",
+                    [](Mesh& m) { m.SetNormals(std::vector<Vector3>(m.vertices().size(), Vector3::up())); }, 1, true}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 class MeshFilterTest : public EngineFixture {
 protected:
     void SetUp() override {
