@@ -6,6 +6,7 @@
 // like the physics step.
 #include <LinearMath/btAlignedAllocator.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +26,11 @@ static_assert(sizeof(Header) == 16);
 constexpr int kClasses = 14;                 // 32 B up to 256 KiB, header included
 constexpr std::size_t kSmallest = 32;
 constexpr std::size_t kLargest = kSmallest << (kClasses - 1);
+// Blocks in each class from the start, about what a busy level holds at its peak (its bodies'
+// compounds and broadphase leaves, the pairs, child algorithms and manifolds of a pile of
+// crates the car ploughs through, the solver's arrays; some 600 KiB): the first levels of a
+// launch, which no level before them has measured, meet no empty list either.
+constexpr std::size_t kStartBlocks[kClasses] = {256, 128, 512, 160, 32, 192, 8, 8, 6, 4, 4, 0, 0, 0};
 
 struct FreeBlock {
     FreeBlock* next;
@@ -95,9 +101,9 @@ bool BulletMemoryInstalled() { return true; }
 
 void TopUpBulletBlocks() {
     for (int c = 0; c < kClasses; ++c) {
-        // Room for a level a quarter busier than the busiest so far, in each class in use.
-        if (gPeak[c] == 0) continue;
-        const std::size_t wanted = gPeak[c] + gPeak[c] / 4 + 4;
+        // Room for a level a quarter busier than the busiest so far, in each class in use, and
+        // never less than the start.
+        const std::size_t wanted = std::max(kStartBlocks[c], gPeak[c] == 0 ? 0 : gPeak[c] + gPeak[c] / 4 + 4);
         while (gFreeCount[c] + gInUse[c] < wanted) {
             void* raw = std::aligned_alloc(16, kSmallest << c);
             if (!raw) return;

@@ -41,8 +41,9 @@ inline bool SameBits(const btTransform& a, const btTransform& b) {
 // this keeps that file in every program that steps physics.
 bool BulletMemoryInstalled();
 // Fills the free lists of Bullet's blocks up to a margin over the most each size class has
-// held, so the next level's first pairs and manifolds come from them (called when a scene
-// is unloaded, in a frame that changes screens anyway).
+// held (and at least a busy level's worth), so the next level's first pairs and manifolds come
+// from them (called when the world is made, and when a scene is unloaded, in a frame that
+// changes screens anyway).
 void TopUpBulletBlocks();
 
 // What a Bullet collision object stands for (its user pointer).

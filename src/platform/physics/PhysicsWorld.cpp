@@ -10,9 +10,19 @@
 
 namespace engine::physics_detail {
 
+namespace {
+
+WorldState* MakeWorld() {
+    if (!BulletMemoryInstalled()) return nullptr;
+    TopUpBulletBlocks();
+    return new WorldState();
+}
+
+}  // namespace
+
 WorldState& W() {
     // Never destroyed: components may outlive static destruction order at process exit.
-    static WorldState* w = BulletMemoryInstalled() ? new WorldState() : nullptr;
+    static WorldState* w = MakeWorld();
     return *w;
 }
 

@@ -96,6 +96,7 @@ struct WorldState {
         Rigidbody* body;
     };
     std::vector<Write> writeOrder;
+    std::vector<btVector3> hullPoints;  // a scaled mesh's vertices, while its hull is built
 
     WorldState() {
         world.setGravity(btVector3(0, 0, 0));  // each body gets its own (useGravity)
@@ -108,6 +109,12 @@ struct WorldState {
         ResetSettings();
         // Room for a busy step's pairs and events from the start: the step's lists grow in a
         // level's first contacts only when one holds more than this.
+        // Room for a busy level's bodies and colliders, so those enabled in play (a pane's
+        // shards, a wheel knocked off) join the lists without allocating.
+        bodies.reserve(256);
+        colliders.reserve(1024);
+        writeOrder.reserve(256);
+        hullPoints.reserve(1024);
         touching.reserve(256);
         nowTouching.reserve(256);
         entries.reserve(256);

@@ -206,9 +206,15 @@ Bounds Rigidbody::bounds() const {
         for (const Collider* c : state_->parts) add(*c);
         return b;
     }
-    // Not simulated yet: the enabled colliders that will make up its shape.
-    for (Collider* c : gameObject().GetComponentsInChildren<Collider>())
-        if (c->isActiveAndEnabled() && !c->isTrigger && c->attachedRigidbody() == this) add(*c);
+    // Not simulated yet: the enabled colliders that will make up its shape (walked in place: a
+    // shard of glass flung as it is enabled asks for its bounds in the frame of the hit).
+    gameObject().Walk(false, [&](const GameObject& g) {
+        for (auto& comp : g.components())
+            if (auto* c = dynamic_cast<const Collider*>(comp.get());
+                c && c->isActiveAndEnabled() && !c->isTrigger && c->attachedRigidbody() == this)
+                add(*c);
+        return true;
+    });
     return b;
 }
 

@@ -96,12 +96,20 @@ void BuildShape(const Collider& c, ColliderState& st, const ShapeKey& k) {
         if (!mesh || mesh->vertexCount() == 0) break;
         const auto& verts = mesh->vertices();
         if (k.values[3] != 0.0f) {
-            std::vector<btVector3> points;
-            points.reserve(verts.size());
-            for (const Vector3& v : verts) points.push_back(ToBt(Vector3::Scale(v, s)));
-            auto hull = std::make_unique<btConvexHullShape>(&points[0][0], static_cast<int>(points.size()),
-                                                            static_cast<int>(sizeof(btVector3)));
-            if (points.size() > kHullVertexLimit) {
+            // Unscaled, the hull reads the mesh's own vertices; scaled, a copy kept from one
+            // build to the next (a dented car body is built again in play).
+            static_assert(sizeof(Vector3) == 3 * sizeof(btScalar));
+            const btScalar* points = &verts[0].x;
+            int stride = static_cast<int>(sizeof(Vector3));
+            if (!(s == Vector3::one())) {
+                std::vector<btVector3>& scaled = W().hullPoints;
+                scaled.clear();
+                for (const Vector3& v : verts) scaled.push_back(ToBt(Vector3::Scale(v, s)));
+                points = &scaled[0][0];
+                stride = static_cast<int>(sizeof(btVector3));
+            }
+            auto hull = std::make_unique<btConvexHullShape>(points, static_cast<int>(verts.size()), stride);
+            if (verts.size() > kHullVertexLimit) {
                 // Keep the support points of a few dozen directions: enough for a dented car
                 // body or a wheel, and cheap in every contact test.
                 hull->setMargin(0.0f);
