@@ -456,6 +456,75 @@ TEST_F(PhysicsTest, ColliderBoundsFollowPoseScaleAndShape) {
     EXPECT_EQ(box.ClosestPointOnBounds({2, 2, 3}), (Vector3{2, 2, 3}));
 }
 
+// Bodies and colliders standing still for many steps are left as they are; the first move of
+// any of them (the body, a collider on it, a static collider, a trigger) reaches queries at the
+// next step.
+TEST_F(PhysicsTest, WhatStoodStillForManyStepsIsFoundWhereItMovesNext) {
+    enum Body { None, Kinematic, Dynamic };
+    struct Case {
+        const char* name;
+        Body body;
+        bool moveCollider;  // move the collider's own object, else the body's
+        bool trigger;
+    };
+    const Case cases[] = {
+        {"kinematic body", Kinematic, false, false},     {"collider on a kinematic body", Kinematic, true, false},
+        {"sleeping body", Dynamic, false, false},        {"collider on a sleeping body", Dynamic, true, false},
+        {"static collider", None, true, false},          {"trigger", None, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene& scene = MakeScene(c.name);
+        Ground();
+        GameObject& root = GameObject::Create("Root");
+        root.transform().SetPosition({0, 0.5f, 0});
+        GameObject& part = GameObject::Create("Part", &root.transform());
+        auto& box = part.AddComponent<BoxCollider>();
+        box.isTrigger = c.trigger;
+        if (c.body != None) root.AddComponent<Rigidbody>().isKinematic = c.body == Kinematic;
+        Seconds(4.0f);  // long enough for a dynamic body to fall asleep on the ground
+        if (c.body == Dynamic) {
+            ASSERT_TRUE(root.GetComponent<Rigidbody>()->IsSleeping());
+        }
+
+        Transform& moved = c.moveCollider ? part.transform() : root.transform();
+        moved.SetPosition(moved.position() + Vector3{6, 0, 0});
+        Seconds(0.02f);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({6, 5, 0}, Vector3::down(), hit, Physics::Infinity, -1, c.trigger));
+        EXPECT_EQ(hit.collider.Get(), &box);
+        EXPECT_NEAR(hit.point.y, 1.0f, 2e-3f);
+        ASSERT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), hit, Physics::Infinity, -1, true));
+        EXPECT_NE(hit.collider.Get(), &box);
+        World::UnloadScene(scene);
+    }
+}
+
+TEST_F(PhysicsTest, ABodysBoundsHoldItsSolidCollidersBeforeAndAfterItsFirstStep) {
+    Rigidbody& body = Box("Body", {0, 5, 0});
+    body.useGravity = false;
+    auto child = [&](const char* name, float x) -> GameObject& {
+        GameObject& g = GameObject::Create(name, &body.transform());
+        g.transform().SetLocalPosition({x, 0, 0});
+        return g;
+    };
+    child("Part", 3.0f).AddComponent<BoxCollider>();
+    child("Trigger", 10.0f).AddComponent<BoxCollider>().isTrigger = true;
+    child("Off", -10.0f).AddComponent<BoxCollider>().SetEnabled(false);
+    GameObject& other = child("Other body", 20.0f);
+    other.AddComponent<BoxCollider>();
+    other.AddComponent<Rigidbody>().useGravity = false;
+    for (const char* when : {"before the first step", "after it"}) {
+        SCOPED_TRACE(when);
+        const Bounds b = body.bounds();  // the body's box and its part's, nothing else
+        EXPECT_NEAR(b.min().x, -0.5f, 1e-4f);
+        EXPECT_NEAR(b.max().x, 3.5f, 1e-4f);
+        EXPECT_NEAR(b.center.y, 5.0f, 1e-4f);
+        EXPECT_NEAR(b.extents.z, 0.5f, 1e-4f);
+        Seconds(0.02f);
+    }
+}
+
 TEST_F(PhysicsTest, DestroyingABodyMidContactEndsQuietlyAndLeavesTheWorldConsistent) {
     GameObject& ground = Ground();
     auto& groundLog = ground.AddComponent<Recorder>();
