@@ -321,6 +321,7 @@ void BM_DiskPlay(benchmark::State& state) {
     const long syncsBefore = SyncCalls(false), frameSyncsBefore = SyncCalls(true);
     Play play;
     for (auto _ : state) play = PlayLevels(static_cast<int>(state.range(0)), true, store);
+    const bool slowed = syncsBefore >= 0;
     const long syncs = SyncCalls(false) - syncsBefore, frameSyncs = SyncCalls(true) - frameSyncsBefore;
     Report(state, play);
     std::vector<double> all;
@@ -328,11 +329,14 @@ void BM_DiskPlay(benchmark::State& state) {
         for (const Frame& f : list) all.push_back(f.ms);
     std::printf("the store in %s (%s): worst frame %.3f ms; ", folder.c_str(), FileSystemOf(folder).c_str(),
                 all.empty() ? 0.0 : *std::max_element(all.begin(), all.end()));
-    if (syncs < 0) std::printf("syncs at the device's own pace (no slow-sync library preloaded)\n");
-    else std::printf("%ld syncs, %ld of them on the frame's thread, each made to wait %ld ms\n", syncs, frameSyncs,
-                     SyncDelayMs());
-    state.counters["syncs"] = static_cast<double>(syncs);
-    state.counters["frame_thread_syncs"] = static_cast<double>(frameSyncs);
+    if (!slowed) {
+        std::printf("syncs at the device's own pace (no slow-sync library preloaded)\n");
+    } else {
+        std::printf("%ld syncs while it played, %ld of them on the frame's thread, each made to wait %ld ms\n", syncs,
+                    frameSyncs, SyncDelayMs());
+        state.counters["syncs"] = static_cast<double>(syncs);
+        state.counters["frame_thread_syncs"] = static_cast<double>(frameSyncs);
+    }
     // The benchmarks after this one play on memory again, from a fresh store.
     engine::Store::Use(engine::KeyValueStore::OpenInMemory());
     store.reset();
