@@ -3,6 +3,9 @@
 // passes the payload as a record and no suffix.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "kit/Event.h"
 #include "kit/Payload.h"
 
@@ -64,6 +67,16 @@ struct AdImpressionSkippedEventData {
     std::string ToString() const { return PayloadToString("Data", *this); }
     std::size_t GetHashCode() const { return PayloadHashCode(*this); }
 };
+
+// A missed or skipped request's record, written into the one kept record of its kind: its
+// texts keep their room, so raising the next one allocates nothing once they have grown.
+template <class Data>
+const Data& WriteRequest(std::optional<Data>& kept, const std::string& placement, const std::string& adUnitId) {
+    if (!kept) kept.emplace(std::nullopt, std::nullopt);
+    kept->placement = placement;
+    kept->adUnitId = adUnitId;
+    return *kept;
+}
 
 // One asset per ad format. `placement` is editor data that the interstitial and rewarded
 // units overwrite just before each show; the revenue report reads it.

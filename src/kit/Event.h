@@ -1,7 +1,8 @@
 // Event<T>: a kit event asset. It names one event type (`eventType`, editor data) and
 // publishes payloads of type T to the native event stream as (name, JSON text): a payload
 // record written as compact JSON, or a ready JSON text passed through unchanged. An optional
-// suffix names a variant of the event: "<eventType>.<suffix>".
+// suffix names a variant of the event: "<eventType>.<suffix>". The name and the data are
+// written into texts the asset keeps, so a raise allocates nothing once they have grown.
 #pragma once
 
 #include <memory>
@@ -29,26 +30,39 @@ public:
     // isJsonString true. With isJsonString true a payload that is not a text is published as
     // absent data.
     void Raise(const T& eventData, bool isJsonString = false, const std::string& eventTypeSuffix = "") {
-        std::string name = eventType;
-        if (!eventTypeSuffix.empty()) name += "." + eventTypeSuffix;
-        std::optional<std::string> data;
+        const std::string* name = &eventType;
+        if (!eventTypeSuffix.empty()) {
+            name_.assign(eventType);
+            name_ += '.';
+            name_ += eventTypeSuffix;
+            name = &name_;
+        }
+        if (!data_) data_.emplace();
+        std::string& text = *data_;
+        bool present = true;
         if (isJsonString) {
-            if constexpr (std::is_same_v<T, std::string>) data = eventData;
+            if constexpr (std::is_same_v<T, std::string>) text.assign(eventData);
+            else present = false;
         } else if constexpr (std::is_same_v<T, std::string>) {
-            std::string quoted;
-            engine::AppendJsonString(quoted, eventData);
-            data = std::move(quoted);
+            text.clear();
+            engine::AppendJsonString(text, eventData);
         } else {
-            data = PayloadToJson(eventData);
+            WritePayloadJson(text, eventData);
         }
         if (!eventStreamProxy)
             throw engine::NullReferenceException(Describe() + " has no event stream proxy: the asset was never enabled");
-        eventStreamProxy->Publish(name, data);
+        static const std::optional<std::string> absent;
+        eventStreamProxy->Publish(*name, present ? data_ : absent);
     }
 
     std::string eventType;
     // Not editor data: made at every enable.
     std::shared_ptr<INativeEventStreamProxy> eventStreamProxy;
+
+private:
+    // The texts every raise writes its name (when suffixed) and data into.
+    std::string name_;
+    std::optional<std::string> data_;
 };
 
 }  // namespace quilo

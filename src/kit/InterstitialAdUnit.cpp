@@ -54,7 +54,9 @@ void InterstitialAdUnit::OnSdkInitialized(const engine::SdkConfiguration&) {
 
 void InterstitialAdUnit::ShowOnSceneTrigger(const engine::Scene& scene) {
     if (sceneTrigger.ignoreInitialScene && scene.buildIndex() == 0) return;
-    Show(kSceneTransition + scene.name());
+    _placement.assign(kSceneTransition);
+    _placement += scene.name();
+    Show(_placement);
 }
 
 engine::Routine InterstitialAdUnit::WaitAndShow() {
@@ -65,7 +67,7 @@ engine::Routine InterstitialAdUnit::WaitAndShow() {
 
 void InterstitialAdUnit::Show(const std::string& placement) {
     if (ShouldSkip()) {
-        adImpressionSkippedEvent->Raise(AdImpressionSkippedEvent::Data(adUnitId, placement));
+        adImpressionSkippedEvent->Raise(WriteRequest(_skipped, placement, adUnitId));
         if (placement == kTimeTrigger) RestartTimeTrigger();
         return;
     }
@@ -75,7 +77,7 @@ void InterstitialAdUnit::Show(const std::string& placement) {
         return;
     }
     // A miss does not restart the time trigger, whatever the placement.
-    adImpressionMissedEvent->Raise(AdImpressionMissedEvent::Data(placement, adUnitId));
+    adImpressionMissedEvent->Raise(WriteRequest(_missed, placement, adUnitId));
 }
 
 bool InterstitialAdUnit::ShouldSkip() {

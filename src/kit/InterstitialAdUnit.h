@@ -83,6 +83,10 @@ private:
     std::int64_t _lastRewardedTime = 0;
     std::optional<engine::RoutineHandle> _timeTriggerCo;
     bool _isFirstOpen = false;
+    // A scene transition's placement and the request records, written in place for each show.
+    std::string _placement;
+    std::optional<AdImpressionSkippedEvent::Data> _skipped;
+    std::optional<AdImpressionMissedEvent::Data> _missed;
 };
 
 }  // namespace quilo

@@ -14,6 +14,7 @@
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 
 #include "platform/json/FloatText.h"
 #include "platform/json/JsonWriter.h"
@@ -64,14 +65,22 @@ struct PayloadHash {
 
 }  // namespace detail
 
-// The record as one compact JSON object of its fields in declaration order.
+// The record as one compact JSON object of its fields in declaration order, written over
+// what `out` held, in its storage.
 template <class Record>
-std::string PayloadToJson(const Record& record) {
-    engine::JsonWriter w;
+void WritePayloadJson(std::string& out, const Record& record) {
+    engine::JsonWriter w(std::move(out));
     w.BeginObject();
     record.Members(detail::PayloadJson{w});
     w.EndObject();
-    return w.Take();
+    out = w.Take();
+}
+
+template <class Record>
+std::string PayloadToJson(const Record& record) {
+    std::string out;
+    WritePayloadJson(out, record);
+    return out;
 }
 
 // "Data { levelID = 41 }"

@@ -63,7 +63,17 @@ void QuiloAds::Stop(const engine::RoutineHandle& routine) {
 }
 
 void QuiloAds::TrackRevenue(AdImpressionEvent& event, const std::string& adUnitId, const engine::AdInfo& adInfo) {
-    event.Raise(AdImpressionEvent::Data(adInfo.revenue, event.placement, adInfo.adFormat, adUnitId, adInfo.networkName));
+    if (!_impression) {
+        _impression.emplace(adInfo.revenue, event.placement, adInfo.adFormat, adUnitId, adInfo.networkName);
+    } else {
+        AdImpressionEvent::Data& d = *_impression;
+        d.revenue = adInfo.revenue;
+        d.placement = event.placement;
+        d.adFormat = adInfo.adFormat;
+        d.adUnitId = adUnitId;
+        d.network = adInfo.networkName;
+    }
+    event.Raise(*_impression);
 }
 
 void QuiloAds::TrackBannerAdRevenue(const std::string& adUnitId, const engine::AdInfo& adInfo) {
@@ -87,7 +97,8 @@ void QuiloAds::OnAdRevenuePaidEvent(const std::string&, const engine::AdInfo& ad
                                                         {"value", adInfo.revenue},
                                                         {"currency", "USD"},
                                                     });
-    engine::AdRevenueReport report("applovin_max_sdk");
+    engine::AdRevenueReport& report = _report;
+    report.source = "applovin_max_sdk";
     report.SetRevenue(adInfo.revenue, "USD");
     report.adRevenueNetwork = adInfo.networkName;
     report.adRevenueUnit = adInfo.adUnitIdentifier;

@@ -5,12 +5,14 @@
 // data assets; their timed work runs here through Run and Stop.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "kit/AdEvents.h"
 #include "platform/object/Component.h"
 #include "platform/routine/Routine.h"
 #include "platform/sdk/AdMediation.h"
+#include "platform/sdk/Attribution.h"
 
 namespace quilo {
 
@@ -49,8 +51,12 @@ public:
     engine::Ref<AdImpressionEvent> rewardedAdImpressionEvent;
 
 private:
-    static void TrackRevenue(AdImpressionEvent& event, const std::string& adUnitId, const engine::AdInfo& adInfo);
+    void TrackRevenue(AdImpressionEvent& event, const std::string& adUnitId, const engine::AdInfo& adInfo);
     static inline engine::Ref<QuiloAds> _instance;
+    // Every impression's record and report are built in these, field by field: their texts
+    // keep their room, so reporting a paid impression allocates nothing once they have grown.
+    std::optional<AdImpressionEvent::Data> _impression;
+    engine::AdRevenueReport _report{"applovin_max_sdk"};
 };
 
 }  // namespace quilo

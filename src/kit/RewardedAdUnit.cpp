@@ -33,7 +33,7 @@ void RewardedAdUnit::Show(const std::string& placement, const ListenerList& onRe
         engine::AdMediation::ShowRewardedAd(adUnitId, std::nullopt, std::nullopt);
         return;
     }
-    adImpressionMissedEvent->Raise(AdImpressionMissedEvent::Data(placement, adUnitId));
+    adImpressionMissedEvent->Raise(WriteRequest(_missed, placement, adUnitId));
 }
 
 void RewardedAdUnit::Load() { engine::AdMediation::LoadRewardedAd(adUnitId); }

@@ -40,6 +40,7 @@ public:
 
 private:
     std::optional<ListenerList> _onRewardReceived;
+    std::optional<AdImpressionMissedEvent::Data> _missed;  // written in place for each miss
 };
 
 }  // namespace quilo

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +15,11 @@ namespace engine {
 
 class JsonWriter {
 public:
+    JsonWriter() = default;
+    // Writes into `room`'s storage, emptied first: a writer made for each text and handed
+    // back its storage through Take() allocates nothing once that storage has grown.
+    explicit JsonWriter(std::string room) : text_(std::move(room)) { text_.clear(); }
+
     void BeginObject();
     void EndObject();
     void BeginArray();

@@ -1,7 +1,9 @@
 #include "platform/sdk/AdMediation.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
+#include <string_view>
 
 #include "platform/json/FloatText.h"
 #include "platform/sdk/Sdk.h"
@@ -13,10 +15,16 @@ namespace {
 constexpr const char* kSdk = "ads";
 constexpr std::size_t kKeyLength = 86;
 
+// A full-screen unit, kept from its first load on: its ad info is written in place for every
+// callback, so a callback allocates nothing once the unit's texts have their room.
 struct FullScreenUnit {
+    AdFormat format = AdFormat::Interstitial;
     bool loading = false;
     bool ready = false;
+    bool fills = false;  // the load under way fills
+    AdInfo info;
 };
+using FullScreenEntry = std::pair<const std::string, FullScreenUnit>;
 
 struct BannerUnit {
     BannerPosition position = BannerPosition::BottomCenter;
@@ -28,10 +36,45 @@ struct BannerUnit {
 struct Showing {
     AdMediation::ShownAd ad;
     AdInfo info;
-    std::uint64_t serial;
+    std::uint64_t serial = 0;
 };
 
+// A paid impression waiting for its revenue callback. The slots are kept and reused, so
+// posting one copies its texts into kept room.
+struct PendingRevenue {
+    bool used = false;
+    AdFormat format = AdFormat::Interstitial;
+    std::string adUnitId;
+    AdInfo info;
+};
+
+// Room for an ad's texts (unit ids, network names, placements such as a scene transition's),
+// made once so that the records written for every ad allocate nothing.
+constexpr std::size_t kTextRoom = 48;
+constexpr int kRevenueSlots = 4;
+
+void MakeRoom(AdInfo& info) {
+    for (std::string* text : {&info.adUnitIdentifier, &info.adFormat, &info.networkName, &info.placement})
+        text->reserve(kTextRoom);
+}
+
+void MakeRoom(Showing& shown) {
+    shown.ad.adUnitId.reserve(kTextRoom);
+    shown.ad.placement.reserve(kTextRoom);
+    MakeRoom(shown.info);
+}
+
 struct State {
+    State() {
+        MakeRoom(showing);
+        MakeRoom(closing);
+        for (int i = 0; i < kRevenueSlots; ++i) {
+            PendingRevenue& r = revenues.emplace_back();
+            r.adUnitId.reserve(kTextRoom);
+            MakeRoom(r.info);
+        }
+    }
+
     SdkEvent<SdkConfiguration> initialized{kSdk, "initialized"};
     FullScreenAdEvents interstitial{"interstitial"};
     RewardedAdEvents rewarded;
@@ -44,7 +87,14 @@ struct State {
     std::map<std::string, FullScreenUnit> rewardeds;
     std::map<std::string, BannerUnit> banners;
     std::vector<std::string> bannerOrder;
-    std::optional<Showing> showing;
+    // The ad on screen while `isShowing`, and the one whose close is being reported: both
+    // kept, their texts assigned in place.
+    bool isShowing = false;
+    Showing showing;
+    Showing closing;
+    std::deque<PendingRevenue> revenues;  // where each stays while more are added
+    // Made new by every Reset: a delivery posted before it finds the stand-in it knew gone.
+    std::uint32_t generation = 0;
     std::uint64_t nextSerial = 1;
     std::deque<bool> scripted[3];
     double fillCredit[3] = {0, 0, 0};
@@ -55,9 +105,7 @@ State& S() {
     return s;
 }
 
-void Call(const std::string& name, std::string detail = {}) {
-    Sdk::Journal().Add(kSdk, JournalKind::Call, name, std::move(detail));
-}
+void Call(std::string_view name, TextParts detail = {}) { Sdk::Journal().Add(kSdk, JournalKind::Call, name, detail); }
 
 const AdMediationSettings& Settings() { return Sdk::Settings().ads; }
 
@@ -99,38 +147,84 @@ double RevenueOf(AdFormat format) {
     return 0;
 }
 
-AdInfo InfoFor(AdFormat format, const std::string& adUnitId, const std::string& placement) {
-    AdInfo info;
+// Written into `info` in place: its texts keep their room.
+void FillInfo(AdInfo& info, AdFormat format, const std::string& adUnitId, std::string_view placement) {
     info.adUnitIdentifier = adUnitId;
     info.adFormat = AdFormatName(format);
     info.networkName = Settings().networkName;
     info.placement = placement;
     info.revenue = RevenueOf(format);
-    return info;
 }
 
-std::string Unit(const std::string& adUnitId) { return "adUnitId=" + adUnitId; }
+constexpr std::string_view kUnit = "adUnitId=";
+
+FullScreenAdEvents& EventsOf(AdFormat format) {
+    return format == AdFormat::Interstitial ? static_cast<FullScreenAdEvents&>(S().interstitial) : S().rewarded;
+}
+
+SdkEvent<std::string, AdInfo>& RevenueEventOf(AdFormat format) {
+    return format == AdFormat::Banner ? S().banner.revenuePaid : EventsOf(format).revenuePaid;
+}
+
+// Its revenue callback `revenueDelayFrames` from now. The handler carries only the slot and
+// the stand-in's generation, so posting it allocates nothing.
+void PostRevenue(AdFormat format, const std::string& adUnitId, const AdInfo& info) {
+    State& s = S();
+    auto slot = std::find_if(s.revenues.begin(), s.revenues.end(), [](const PendingRevenue& r) { return !r.used; });
+    if (slot == s.revenues.end()) slot = s.revenues.emplace(s.revenues.end());
+    slot->used = true;
+    slot->format = format;
+    slot->adUnitId = adUnitId;
+    slot->info = info;
+    const auto index = static_cast<std::uint32_t>(slot - s.revenues.begin());
+    const std::uint32_t generation = s.generation;
+    Sdk::Post(Settings().revenueDelayFrames, RevenueEventOf(format).name().c_str(), [index, generation] {
+        State& st = S();
+        if (st.generation != generation) return;
+        PendingRevenue& r = st.revenues[index];
+        RevenueEventOf(r.format).Raise({kUnit, r.adUnitId, " revenue=", DoubleText(r.info.revenue)}, r.adUnitId, r.info);
+        // Taken until its handlers are done: one of them may show the next ad.
+        if (st.generation == generation) r.used = false;
+    });
+}
+
+FullScreenEntry& UnitEntry(AdFormat format, const std::string& adUnitId) {
+    auto& units = format == AdFormat::Interstitial ? S().interstitials : S().rewardeds;
+    auto it = units.find(adUnitId);
+    if (it == units.end()) {
+        it = units.emplace(adUnitId, FullScreenUnit{}).first;
+        it->second.format = format;
+    }
+    return *it;
+}
 
 void Load(AdFormat format, const std::string& adUnitId) {
     State& s = S();
     const bool interstitial = format == AdFormat::Interstitial;
-    Call(interstitial ? "LoadInterstitial" : "LoadRewardedAd", Unit(adUnitId));
-    FullScreenUnit& unit = interstitial ? s.interstitials[adUnitId] : s.rewardeds[adUnitId];
+    Call(interstitial ? "LoadInterstitial" : "LoadRewardedAd", {kUnit, adUnitId});
+    FullScreenEntry& entry = UnitEntry(format, adUnitId);
+    FullScreenUnit& unit = entry.second;
     if (unit.loading || unit.ready) return;  // one ad per unit at a time
     unit.loading = true;
-    FullScreenAdEvents& events = interstitial ? static_cast<FullScreenAdEvents&>(s.interstitial) : s.rewarded;
-    const bool fills = s.initialized_ && NextLoadFills(format);
-    Sdk::Post(Settings().loadDelayFrames, events.loaded.name(), [format, adUnitId, fills, interstitial, &events] {
+    unit.fills = s.initialized_ && NextLoadFills(format);
+    // The unit stays where it is in its map until a Reset, which the generation tells.
+    FullScreenEntry* const at = &entry;
+    const std::uint32_t generation = s.generation;
+    Sdk::Post(Settings().loadDelayFrames, EventsOf(format).loaded.name().c_str(), [at, generation] {
         State& st = S();
-        FullScreenUnit& u = interstitial ? st.interstitials[adUnitId] : st.rewardeds[adUnitId];
+        if (st.generation != generation) return;
+        const std::string& id = at->first;
+        FullScreenUnit& u = at->second;
         if (!u.loading) return;
         u.loading = false;
-        if (fills) {
+        FullScreenAdEvents& events = EventsOf(u.format);
+        if (u.fills) {
             u.ready = true;
-            events.loaded.Raise(Unit(adUnitId), adUnitId, InfoFor(format, adUnitId, ""));
+            FillInfo(u.info, u.format, id, "");
+            events.loaded.Raise({kUnit, id}, id, u.info);
         } else {
-            AdErrorInfo error = st.initialized_ ? AdErrorInfo{204, "No fill"} : AdErrorInfo{-5, "The SDK is not initialised"};
-            events.loadFailed.Raise(Unit(adUnitId) + " code=" + std::to_string(error.code), adUnitId, error);
+            const AdErrorInfo error = st.initialized_ ? AdErrorInfo{204, "No fill"} : AdErrorInfo{-5, "The SDK is not initialised"};
+            events.loadFailed.Raise({kUnit, id, " code=", std::to_string(error.code)}, id, error);
         }
     });
 }
@@ -138,18 +232,21 @@ void Load(AdFormat format, const std::string& adUnitId) {
 // The end of a shown full-screen ad: the reward (when earned), then the close.
 void Close(std::uint64_t serial, bool rewardEarned) {
     State& s = S();
-    if (!s.showing || s.showing->serial != serial) return;
-    Showing shown = std::move(*s.showing);
-    s.showing.reset();
+    if (!s.isShowing || s.showing.serial != serial) return;
+    // Copied into the kept record of the close (its texts keep their room): a handler may show
+    // the next ad, which takes the showing record.
+    s.closing = s.showing;
+    s.isShowing = false;
+    const Showing& shown = s.closing;
     const std::string& id = shown.ad.adUnitId;
     if (shown.ad.format == AdFormat::Rewarded) {
         if (rewardEarned) {
-            AdReward reward{"reward", 1};
-            s.rewarded.rewardReceived.Raise(Unit(id), id, reward, shown.info);
+            const AdReward reward{"reward", 1};
+            s.rewarded.rewardReceived.Raise({kUnit, id}, id, reward, shown.info);
         }
-        s.rewarded.hidden.Raise(Unit(id), id, shown.info);
+        s.rewarded.hidden.Raise({kUnit, id}, id, shown.info);
     } else {
-        s.interstitial.hidden.Raise(Unit(id), id, shown.info);
+        s.interstitial.hidden.Raise({kUnit, id}, id, shown.info);
     }
 }
 
@@ -157,26 +254,29 @@ void Show(AdFormat format, const std::string& adUnitId, const std::optional<std:
           const std::optional<std::string>& customData) {
     State& s = S();
     const bool interstitial = format == AdFormat::Interstitial;
-    std::string detail = Unit(adUnitId) + " placement=" + (placement ? *placement : "(none)") +
-                         " customData=" + (customData ? *customData : "(none)");
-    Call(interstitial ? "ShowInterstitial" : "ShowRewardedAd", detail);
-    FullScreenUnit& unit = interstitial ? s.interstitials[adUnitId] : s.rewardeds[adUnitId];
+    const std::string_view none = "(none)";
+    Call(interstitial ? "ShowInterstitial" : "ShowRewardedAd",
+         {kUnit, adUnitId, " placement=", placement ? std::string_view(*placement) : none, " customData=",
+          customData ? std::string_view(*customData) : none});
+    FullScreenUnit& unit = UnitEntry(format, adUnitId).second;
     if (!unit.ready) {
-        Call("ShowRefused", Unit(adUnitId) + " reason=not ready");
+        Call("ShowRefused", {kUnit, adUnitId, " reason=not ready"});
         return;
     }
-    if (s.showing) {
-        Call("ShowRefused", Unit(adUnitId) + " reason=another ad is on screen");
+    if (s.isShowing) {
+        Call("ShowRefused", {kUnit, adUnitId, " reason=another ad is on screen"});
         return;
     }
     unit.ready = false;
     const std::uint64_t serial = s.nextSerial++;
-    AdInfo info = InfoFor(format, adUnitId, placement.value_or(""));
-    s.showing = Showing{{format, adUnitId, placement.value_or("")}, info, serial};
-    FullScreenAdEvents& events = interstitial ? static_cast<FullScreenAdEvents&>(s.interstitial) : s.rewarded;
-    Sdk::Post(Settings().revenueDelayFrames, events.revenuePaid.name(), [&events, adUnitId, info] {
-        events.revenuePaid.Raise(Unit(adUnitId) + " revenue=" + DoubleText(info.revenue), adUnitId, info);
-    });
+    const std::string_view place = placement ? std::string_view(*placement) : std::string_view();
+    s.isShowing = true;
+    s.showing.ad.format = format;
+    s.showing.ad.adUnitId = adUnitId;
+    s.showing.ad.placement = place;
+    FillInfo(s.showing.info, format, adUnitId, place);
+    s.showing.serial = serial;
+    PostRevenue(format, adUnitId, s.showing.info);
     if (Settings().closeAfterFrames >= 0) {
         const bool reward = Settings().rewardOnClose;
         Sdk::Post(Settings().closeAfterFrames, "ad closes", [serial, reward] { Close(serial, reward); });
@@ -200,7 +300,7 @@ RewardedAdEvents& AdMediation::Rewarded() { return S().rewarded; }
 BannerAdEvents& AdMediation::Banner() { return S().banner; }
 
 void AdMediation::SetSdkKey(const std::string& key) {
-    Call("SetSdkKey", key.empty() ? "(empty)" : "(set)");
+    Call("SetSdkKey", {key.empty() ? "(empty)" : "(set)"});
     S().key = key;
 }
 
@@ -209,7 +309,7 @@ void AdMediation::InitializeSdk() {
     Call("InitializeSdk");
     if (s.initializing || s.initialized_) return;
     if (!WellFormedKey(s.key)) {
-        Call("InitializeRefused", "reason=no well-formed SDK key");
+        Call("InitializeRefused", {"reason=no well-formed SDK key"});
         return;
     }
     s.initializing = true;
@@ -217,7 +317,7 @@ void AdMediation::InitializeSdk() {
         State& st = S();
         st.initializing = false;
         st.initialized_ = true;
-        st.initialized.Raise("", SdkConfiguration{true});
+        st.initialized.Raise({}, SdkConfiguration{true});
     });
 }
 
@@ -251,47 +351,46 @@ void AdMediation::ShowRewardedAd(const std::string& adUnitId, const std::optiona
 
 void AdMediation::CreateBanner(const std::string& adUnitId, BannerPosition position) {
     State& s = S();
-    Call("CreateBanner", Unit(adUnitId) + " position=" + std::to_string(static_cast<int>(position)));
+    Call("CreateBanner", {kUnit, adUnitId, " position=", std::to_string(static_cast<int>(position))});
     if (!s.banners.count(adUnitId)) s.bannerOrder.push_back(adUnitId);
     BannerUnit& b = s.banners[adUnitId];
     b.position = position;
 }
 
 void AdMediation::SetBannerBackgroundColor(const std::string& adUnitId, Color color) {
-    Call("SetBannerBackgroundColor", Unit(adUnitId) + " color=" + FloatText(color.r) + "," + FloatText(color.g) +
-                                         "," + FloatText(color.b) + "," + FloatText(color.a));
+    Call("SetBannerBackgroundColor", {kUnit, adUnitId, " color=", FloatText(color.r), ",", FloatText(color.g), ",",
+                                      FloatText(color.b), ",", FloatText(color.a)});
     auto it = S().banners.find(adUnitId);
     if (it != S().banners.end()) it->second.background = color;
 }
 
 void AdMediation::ShowBanner(const std::string& adUnitId) {
     State& s = S();
-    Call("ShowBanner", Unit(adUnitId));
+    Call("ShowBanner", {kUnit, adUnitId});
     auto it = s.banners.find(adUnitId);
     if (it == s.banners.end()) {
-        Call("ShowRefused", Unit(adUnitId) + " reason=no banner created");
+        Call("ShowRefused", {kUnit, adUnitId, " reason=no banner created"});
         return;
     }
     BannerUnit& b = it->second;
     b.visible = true;
     if (b.paid) return;
     b.paid = true;
-    AdInfo info = InfoFor(AdFormat::Banner, adUnitId, "");
-    Sdk::Post(Settings().revenueDelayFrames, s.banner.revenuePaid.name(), [adUnitId, info] {
-        S().banner.revenuePaid.Raise(Unit(adUnitId) + " revenue=" + DoubleText(info.revenue), adUnitId, info);
-    });
+    AdInfo info;
+    FillInfo(info, AdFormat::Banner, adUnitId, "");
+    PostRevenue(AdFormat::Banner, adUnitId, info);
 }
 
 std::optional<AdMediation::ShownAd> AdMediation::Showing() {
-    if (!S().showing) return std::nullopt;
-    return S().showing->ad;
+    if (!S().isShowing) return std::nullopt;
+    return S().showing.ad;
 }
 
 void AdMediation::CloseAd(bool rewardEarned) {
     State& s = S();
-    if (!s.showing) return;
-    Call("CloseAd", std::string("rewardEarned=") + (rewardEarned ? "true" : "false"));
-    const std::uint64_t serial = s.showing->serial;
+    if (!s.isShowing) return;
+    Call("CloseAd", {"rewardEarned=", rewardEarned ? "true" : "false"});
+    const std::uint64_t serial = s.showing.serial;
     Sdk::Post(1, "ad closes", [serial, rewardEarned] { Close(serial, rewardEarned); });
 }
 
@@ -329,7 +428,9 @@ void AdMediation::Reset() {
     s.rewardeds.clear();
     s.banners.clear();
     s.bannerOrder.clear();
-    s.showing.reset();
+    s.isShowing = false;
+    for (PendingRevenue& r : s.revenues) r.used = false;
+    ++s.generation;
     s.nextSerial = 1;
     for (auto& q : s.scripted) q.clear();
     for (double& c : s.fillCredit) c = 0;

@@ -10,9 +10,17 @@ namespace {
 
 constexpr const char* kSdk = "attribution";
 
+// Room made ahead in every kept report: sources, networks, unit ids and placements such as a
+// scene transition's.
+constexpr std::size_t kTextRoom = 48;
+
 struct State {
     std::optional<AttributionConfig> config;
-    LatestRecords<AdRevenueReport> reports;
+    LatestRecords<AdRevenueReport> reports{Attribution::kReportsKept, AdRevenueReport(""), [](AdRevenueReport& r) {
+                                               for (std::string* text : {&r.source, &r.adRevenueNetwork, &r.adRevenueUnit,
+                                                                         &r.adRevenuePlacement})
+                                                   text->reserve(kTextRoom);
+                                           }};
     std::optional<AttributionRecord> pending;  // changed before the start
 };
 
@@ -58,13 +66,12 @@ bool Attribution::IsStarted() { return S().config.has_value(); }
 const std::optional<AttributionConfig>& Attribution::StartedConfig() { return S().config; }
 
 void Attribution::TrackAdRevenue(const AdRevenueReport& report) {
-    std::string detail = "source=" + report.source +
-                         " revenue=" + (report.revenue ? DoubleText(*report.revenue) : std::string("(none)")) +
-                         " currency=" + report.currency + " network=" + report.adRevenueNetwork +
-                         " unit=" + report.adRevenueUnit + " placement=" + report.adRevenuePlacement +
-                         " impressions=" +
-                         (report.adImpressionsCount ? std::to_string(*report.adImpressionsCount) : std::string("(none)"));
-    Sdk::Journal().Add(kSdk, JournalKind::Call, "TrackAdRevenue", detail);
+    const std::string none = "(none)";
+    Sdk::Journal().Add(kSdk, JournalKind::Call, "TrackAdRevenue",
+                       {"source=", report.source, " revenue=", report.revenue ? DoubleText(*report.revenue) : none,
+                        " currency=", report.currency, " network=", report.adRevenueNetwork, " unit=", report.adRevenueUnit,
+                        " placement=", report.adRevenuePlacement, " impressions=",
+                        report.adImpressionsCount ? std::to_string(*report.adImpressionsCount) : none});
     S().reports.Add(report);
 }
 

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <functional>
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/sdk/LatestRecords.h"
@@ -53,9 +55,9 @@ struct AdRevenueReport {
     std::string adRevenuePlacement;
     std::optional<int> adImpressionsCount;
 
-    void SetRevenue(double amount, std::string currencyCode) {
+    void SetRevenue(double amount, std::string_view currencyCode) {
         revenue = amount;
-        currency = std::move(currencyCode);
+        currency.assign(currencyCode);
     }
 };
 
@@ -66,8 +68,9 @@ public:
     static bool IsStarted();
     static const std::optional<AttributionConfig>& StartedConfig();
 
+    static constexpr std::size_t kReportsKept = 64;
     static void TrackAdRevenue(const AdRevenueReport& report);
-    static const LatestRecords<AdRevenueReport>& AdRevenueReports();  // the latest ones
+    static const LatestRecords<AdRevenueReport>& AdRevenueReports();  // the latest kReportsKept
 
     // Tests and settings: the attribution changes; once started, the callback hears it in
     // the next frame.

@@ -1,8 +1,10 @@
 // What the stand-ins keep of their calls and callbacks for tests (the journal, the logged
 // analytics events, the attribution's revenue reports, the published native events) is the
-// latest part only: a ring of kRecordsKept entries, oldest first, whose room is made with the
-// list. A run of any length holds the same memory, and a new entry takes the oldest one's
-// place without moving the others.
+// latest part only: a ring of a fixed number of entries, oldest first. Every slot is made with
+// the list, with room for the texts it will hold (each list says how much), and an entry is
+// written into its slot in place: a run of any length holds the same memory from the start,
+// and adding an entry allocates nothing while its texts fit the room (a longer text grows its
+// slot once).
 #pragma once
 
 #include <cstddef>
@@ -12,8 +14,6 @@
 #include <vector>
 
 namespace engine {
-
-inline constexpr std::size_t kRecordsKept = 1024;
 
 template <class T>
 class LatestRecords {
@@ -54,66 +54,50 @@ public:
         std::size_t i_ = 0;
     };
 
-    LatestRecords() { slots_.reserve(kRecordsKept); }
+    // `capacity` slots copied from `blank`, each then given its room by `prepare(slot)`.
+    template <class Prepare>
+    LatestRecords(std::size_t capacity, const T& blank, Prepare prepare) : slots_(capacity, blank) {
+        for (T& slot : slots_) prepare(slot);
+    }
 
-    std::size_t size() const { return slots_.size(); }
-    bool empty() const { return slots_.empty(); }
+    std::size_t capacity() const { return slots_.size(); }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
     // Entries ever added since the list was made or last cleared, the dropped ones included.
     std::uint64_t added() const { return added_; }
     // `i` entries after the oldest one kept.
     const T& operator[](std::size_t i) const {
         const std::size_t at = oldest_ + i;
-        return slots_[at < kRecordsKept ? at : at - kRecordsKept];
+        return slots_[at < slots_.size() ? at : at - slots_.size()];
     }
     const T& front() const { return (*this)[0]; }
-    const T& back() const { return (*this)[slots_.size() - 1]; }
+    const T& back() const { return (*this)[count_ - 1]; }
     const_iterator begin() const { return {this, 0}; }
-    const_iterator end() const { return {this, slots_.size()}; }
+    const_iterator end() const { return {this, count_}; }
 
-    // Keeps the room.
+    // Keeps the slots and their room; what they held is overwritten as entries come.
     void clear() {
-        slots_.clear();
+        count_ = 0;
         oldest_ = 0;
         added_ = 0;
     }
 
-    // The slot the next entry goes to: a fresh one while there is room, else the oldest
-    // entry's, which the caller overwrites (assigning into its members reuses their room).
+    // The slot the next entry goes to: the next free one while there is one, else the oldest
+    // entry's. It still holds what an earlier entry left there: the caller assigns every
+    // member (assigning into a text reuses its room).
     T& Next() {
-        if (slots_.size() < kRecordsKept) {
-            ++added_;
-            return slots_.emplace_back();
-        }
-        return Oldest();
-    }
-    // A copy is assigned into the oldest slot once the ring is full, so its texts reuse the
-    // room of the entry it replaces.
-    void Add(const T& entry) {
-        if (slots_.size() < kRecordsKept) {
-            ++added_;
-            slots_.push_back(entry);
-            return;
-        }
-        Oldest() = entry;
-    }
-    void Add(T&& entry) {
-        if (slots_.size() < kRecordsKept) {
-            ++added_;
-            slots_.push_back(std::move(entry));
-            return;
-        }
-        Oldest() = std::move(entry);
-    }
-
-private:
-    T& Oldest() {
         ++added_;
+        if (count_ < slots_.size()) return slots_[count_++];
         T& slot = slots_[oldest_];
-        oldest_ = oldest_ + 1 == kRecordsKept ? 0 : oldest_ + 1;
+        oldest_ = oldest_ + 1 == slots_.size() ? 0 : oldest_ + 1;
         return slot;
     }
+    // A copy assigned into the next slot, so its texts reuse the slot's room.
+    void Add(const T& entry) { Next() = entry; }
 
+private:
     std::vector<T> slots_;
+    std::size_t count_ = 0;
     std::size_t oldest_ = 0;
     std::uint64_t added_ = 0;
 };

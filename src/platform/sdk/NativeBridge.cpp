@@ -50,8 +50,10 @@ NativeClass::NativeClass(const std::string& className) {
 }
 
 void NativeClass::CallStatic(const std::string& method, const NativeArgs& args) const {
-    Sdk::Journal().Add("native", JournalKind::Call, entry_->name + "." + method,
-                       std::to_string(args.size()) + " arguments");
+    Sdk::Journal().AddWritten("native", JournalKind::Call, [&](std::string& name, std::string& detail) {
+        AppendParts(name, {entry_->name, ".", method});
+        AppendParts(detail, {std::to_string(args.size()), " arguments"});
+    });
     if (!entry_->loaded) throw NativeCallException("Native class is no longer loaded: " + entry_->name);
     auto it = entry_->methods.find(method);
     if (it == entry_->methods.end())

@@ -3,14 +3,24 @@
 #include "platform/log/Log.h"
 #include "platform/sdk/LatestRecords.h"
 #include "platform/sdk/NativeBridge.h"
+#include "platform/sdk/SdkJournal.h"
 #include "platform/time/Time.h"
 
 namespace engine {
 
 namespace {
 
+// Room made ahead in every kept event: a settings group's event name, an ad impression's
+// JSON payload.
+constexpr std::size_t kNameRoom = 48;
+constexpr std::size_t kDataRoom = 160;
+
 LatestRecords<PublishedEvent>& Events() {
-    static LatestRecords<PublishedEvent> events;
+    static LatestRecords<PublishedEvent> events(NativeEventStream::kKept, PublishedEvent{0, {}, std::string()},
+                                                [](PublishedEvent& e) {
+                                                    e.name.reserve(kNameRoom);
+                                                    e.data->reserve(kDataRoom);
+                                                });
     return events;
 }
 
@@ -18,10 +28,13 @@ void Publish(const NativeArgs& args) {
     if (args.size() != 2 || !args[0])
         throw NativeCallException("publish takes an event name and the event data");
     const std::string& name = *args[0];
-    Log::Message("Quilo Analytics Event: " + name + "-" + args[1].value_or(""));
+    std::string& line = Log::Scratch();
+    AppendParts(line, {"Quilo Analytics Event: ", name, "-", args[1] ? std::string_view(*args[1]) : std::string_view()});
+    Log::Message(line);
     PublishedEvent& event = Events().Next();
     event.frame = Time::frameCount();
     event.name.assign(name);
+    // Absent data drops the slot's room for it; every publish of the kit carries data.
     if (!args[1]) event.data.reset();
     else if (event.data) event.data->assign(*args[1]);
     else event.data.emplace(*args[1]);

@@ -3,6 +3,7 @@
 // and keeps the pair for tests (the latest ones).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,9 +23,10 @@ class NativeEventStream {
 public:
     // The class name the kit's device proxy asks the bridge for.
     static constexpr const char* kClassName = "com.quilo.analytics.EventStream";
+    static constexpr std::size_t kKept = 256;
     // Registers the stand-in class with the native bridge.
     static void Register();
-    static const LatestRecords<PublishedEvent>& Published();  // the latest ones
+    static const LatestRecords<PublishedEvent>& Published();  // the latest kKept
     static void Reset();  // forgets the published events
 };
 

@@ -31,17 +31,15 @@ void Know(const std::string& key) {
     if (std::find(order.begin(), order.end(), key) == order.end()) order.push_back(key);
 }
 
-void Call(const std::string& name, std::string detail = {}) {
-    Sdk::Journal().Add(kSdk, JournalKind::Call, name, std::move(detail));
-}
+void Call(std::string_view name, std::string_view detail = {}) { Sdk::Journal().Add(kSdk, JournalKind::Call, name, detail); }
 
-// A task the stand-in ends `frames` frames from now.
-Task Later(int frames, const std::string& what, bool fails, std::function<void()> onSuccess) {
+// A task the stand-in ends `frames` frames from now; `what` is a literal.
+Task Later(int frames, const char* what, bool fails, std::function<void()> onSuccess) {
     TaskSource source;
     Sdk::Post(frames, what, [source, what, fails, onSuccess]() mutable {
         Sdk::Journal().Add(kSdk, JournalKind::Callback, what, fails ? "failed" : "succeeded");
         if (fails) {
-            source.SetException(std::make_exception_ptr(InvalidOperationException(what + " failed")));
+            source.SetException(std::make_exception_ptr(InvalidOperationException(std::string(what) + " failed")));
             return;
         }
         if (onSuccess) onSuccess();

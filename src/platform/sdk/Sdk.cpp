@@ -19,11 +19,18 @@ namespace {
 
 struct Delivery {
     std::int64_t due;
-    std::string what;
+    const char* what;
     std::function<void()> fn;
 };
 
+// Room for the deliveries of several ads at once, so that posting one allocates nothing.
+constexpr std::size_t kDeliveryRoom = 32;
+
 struct State {
+    State() {
+        pending.reserve(kDeliveryRoom);
+        spare.reserve(kDeliveryRoom);
+    }
     SdkSettings settings;
     SdkJournal journal;
     std::vector<Delivery> pending;  // in posting order
@@ -90,9 +97,9 @@ bool Sdk::WriteJournal() {
     return true;
 }
 
-void Sdk::Post(int frames, std::string what, std::function<void()> fn) {
+void Sdk::Post(int frames, const char* what, std::function<void()> fn) {
     if (!fn) return;
-    S().pending.push_back({Time::frameCount() + std::max(1, frames), std::move(what), std::move(fn)});
+    S().pending.push_back({Time::frameCount() + std::max(1, frames), what, std::move(fn)});
 }
 
 int Sdk::PendingCount() { return static_cast<int>(S().pending.size()); }
@@ -116,7 +123,7 @@ void Sdk::Update() {
         try {
             d.fn();
         } catch (const std::exception& e) {
-            Log::Exception("SDK delivery " + d.what, e);
+            Log::Exception(std::string("SDK delivery ") + d.what, e);
         }
     }
     due.clear();

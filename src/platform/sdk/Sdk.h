@@ -33,8 +33,10 @@ public:
     static bool WriteJournal();
 
     // Runs `fn` in the delivery stage `frames` frames from now (at least the next frame).
-    // `what` names it in failure lines.
-    static void Post(int frames, std::string what, std::function<void()> fn);
+    // `what` names it in failure lines: a text that outlives the delivery (a literal, or the
+    // name of a stand-in's callback). A handler that captures no more than two pointers is
+    // kept without an allocation of its own.
+    static void Post(int frames, const char* what, std::function<void()> fn);
     static int PendingCount();
     // The delivery stage: runs what is due, in the order it was posted.
     static void Update();

@@ -31,10 +31,11 @@ public:
         subscribers_.push_back({RefBase(owner), owner != nullptr, std::move(handler)});
     }
 
-    // Journals the callback with `detail`, then runs the handlers subscribed before it: a
-    // handler may subscribe more, which hear the next raise.
-    void Raise(std::string detail, const Args&... args) {
-        CurrentSdkJournal().Add(sdk_, JournalKind::Callback, name_, std::move(detail));
+    // Journals the callback with `detail` (its parts joined), then runs the handlers
+    // subscribed before it: a handler may subscribe more, which hear the next raise.
+    void Raise(std::string_view detail, const Args&... args) { Raise({detail}, args...); }
+    void Raise(TextParts detail, const Args&... args) {
+        CurrentSdkJournal().Add(sdk_, JournalKind::Callback, name_, detail);
         // The list is read in place, with no copy: a deque keeps every handler where it is
         // while more are added, and a clear waits until the outermost raise is over.
         const std::size_t count = subscribers_.size();

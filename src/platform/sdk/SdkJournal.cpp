@@ -7,10 +7,30 @@
 
 namespace engine {
 
+namespace {
+
+// Room in every slot: the longest name ("<native class>.<method>") and detail (a revenue
+// report, an analytics event with its parameters) the stand-ins write.
+constexpr std::size_t kNameRoom = 48;
+constexpr std::size_t kDetailRoom = 176;
+
+// Line() written straight to the stream, without a text of its own.
+void WriteLine(std::ostream& out, const JournalEntry& e) {
+    out << e.frame << ' ' << e.sdk << (e.kind == JournalKind::Call ? " call " : " callback ") << e.name;
+    if (!e.detail.empty()) out << ' ' << e.detail;
+    out << '\n';
+}
+
+}  // namespace
+
 std::string JournalEntry::Line() const {
     std::string line = std::to_string(frame) + " " + sdk + (kind == JournalKind::Call ? " call " : " callback ") + name;
     if (!detail.empty()) line += " " + detail;
     return line;
+}
+
+void AppendParts(std::string& out, TextParts parts) {
+    for (std::string_view part : parts) out.append(part);
 }
 
 struct SdkJournal::Stream {
@@ -18,18 +38,40 @@ struct SdkJournal::Stream {
     std::ofstream out;
 };
 
-SdkJournal::SdkJournal() = default;
+SdkJournal::SdkJournal()
+    : entries_(kKept, JournalEntry{0, {}, JournalKind::Call, {}, {}}, [](JournalEntry& e) {
+          e.name.reserve(kNameRoom);
+          e.detail.reserve(kDetailRoom);
+      }) {}
 SdkJournal::~SdkJournal() = default;
 
-void SdkJournal::Add(std::string_view sdk, JournalKind kind, std::string_view name, std::string detail) {
+JournalEntry& SdkJournal::Begin(std::string_view sdk, JournalKind kind) {
     // Written into the slot: its texts keep the room they had.
     JournalEntry& entry = entries_.Next();
     entry.frame = Time::frameCount();
     entry.sdk.assign(sdk);
     entry.kind = kind;
-    entry.name.assign(name);
-    entry.detail = std::move(detail);
-    if (stream_) stream_->out << entries_.back().Line() << '\n';
+    entry.name.clear();
+    entry.detail.clear();
+    return entry;
+}
+
+void SdkJournal::Commit(const JournalEntry& entry) {
+    if (stream_) WriteLine(stream_->out, entry);
+}
+
+void SdkJournal::Add(std::string_view sdk, JournalKind kind, std::string_view name, std::string_view detail) {
+    AddWritten(sdk, kind, [&](std::string& entryName, std::string& entryDetail) {
+        entryName.append(name);
+        entryDetail.append(detail);
+    });
+}
+
+void SdkJournal::Add(std::string_view sdk, JournalKind kind, std::string_view name, TextParts detail) {
+    AddWritten(sdk, kind, [&](std::string& entryName, std::string& entryDetail) {
+        entryName.append(name);
+        AppendParts(entryDetail, detail);
+    });
 }
 
 void SdkJournal::Clear() {
@@ -42,7 +84,7 @@ void SdkJournal::StreamTo(const std::string& path) {
     stream->path = path;
     stream->out.open(path, std::ios::trunc);
     if (!stream->out) throw StorageException("Cannot write the SDK journal to '" + path + "'");
-    for (const auto& e : entries_) stream->out << e.Line() << '\n';
+    for (const auto& e : entries_) WriteLine(stream->out, e);
     stream_ = std::move(stream);
 }
 
@@ -78,7 +120,7 @@ std::vector<std::string> SdkJournal::Names() const {
 void SdkJournal::WriteToFile(const std::string& path) const {
     std::ofstream out(path, std::ios::trunc);
     if (!out) throw StorageException("Cannot write the SDK journal to '" + path + "'");
-    for (const auto& e : entries_) out << e.Line() << '\n';
+    for (const auto& e : entries_) WriteLine(out, e);
     out.flush();
     if (!out) throw StorageException("Writing the SDK journal to '" + path + "' failed");
 }

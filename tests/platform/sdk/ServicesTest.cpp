@@ -151,25 +151,33 @@ TEST_F(ServicesTest, TheStandInsRecordsKeepTheLatestEntriesOnly) {
     NativeClass stream(NativeEventStream::kClassName);
     struct Case {
         const char* what;
+        std::size_t kept;
         std::function<void(const std::string&)> add;
         std::function<std::size_t()> size;
+        std::function<std::string()> first;
         std::function<std::string()> last;
     };
     const Case cases[] = {
-        {"analytics events", [](const std::string& n) { AppAnalytics::LogEvent(n); },
-         [] { return AppAnalytics::Events().size(); }, [] { return AppAnalytics::Events().back().name; }},
-        {"revenue reports", [](const std::string& n) { Attribution::TrackAdRevenue(AdRevenueReport(n)); },
+        {"analytics events", AppAnalytics::kKept, [](const std::string& n) { AppAnalytics::LogEvent(n); },
+         [] { return AppAnalytics::Events().size(); }, [] { return AppAnalytics::Events().front().name; },
+         [] { return AppAnalytics::Events().back().name; }},
+        {"revenue reports", Attribution::kReportsKept,
+         [](const std::string& n) { Attribution::TrackAdRevenue(AdRevenueReport(n)); },
          [] { return Attribution::AdRevenueReports().size(); },
+         [] { return Attribution::AdRevenueReports().front().source; },
          [] { return Attribution::AdRevenueReports().back().source; }},
-        {"published events", [&stream](const std::string& n) { stream.CallStatic("publish", {n, std::nullopt}); },
-         [] { return NativeEventStream::Published().size(); }, [] { return NativeEventStream::Published().back().name; }},
+        {"published events", NativeEventStream::kKept,
+         [&stream](const std::string& n) { stream.CallStatic("publish", {n, std::nullopt}); },
+         [] { return NativeEventStream::Published().size(); },
+         [] { return NativeEventStream::Published().front().name; },
+         [] { return NativeEventStream::Published().back().name; }},
     };
-    const std::size_t added = 3 * kRecordsKept;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const std::size_t added = 3 * c.kept + 1;
         for (std::size_t i = 0; i < added; ++i) c.add("entry-" + std::to_string(i));
-        EXPECT_GE(c.size(), kRecordsKept);
-        EXPECT_LT(c.size(), 2 * kRecordsKept);
+        EXPECT_EQ(c.size(), c.kept);
+        EXPECT_EQ(c.first(), "entry-" + std::to_string(added - c.kept)) << "the oldest kept one first";
         EXPECT_EQ(c.last(), "entry-" + std::to_string(added - 1));
     }
 }
