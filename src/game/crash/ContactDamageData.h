@@ -3,9 +3,8 @@
 // A car's deformation is never stored as geometry, only as its list of these events.
 #pragma once
 
-#include <vector>
-
 #include "platform/math/Math.h"
+#include "platform/object/InlineVector.h"
 #include "platform/object/Fields.h"
 
 namespace game {
@@ -26,9 +25,10 @@ struct ContactInfo {
 };
 
 // One damage event. The contact list is never changed after the event is built, so copies
-// behave as if they shared it.
+// behave as if they shared it. An obstacle hit has one contact and a crash a few: they are
+// kept in place, so that building, reporting and recording an event allocates nothing.
 struct ContactDamageData {
-    std::vector<ContactInfo> contactPoints;
+    engine::InlineVector<ContactInfo, 4> contactPoints;
     // Greater than 0 and at most 10 for a physical crash; the obstacle's damage amount for
     // an obstacle hit.
     float impulse = 0.0f;

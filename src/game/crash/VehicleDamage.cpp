@@ -199,8 +199,13 @@ void VehicleDamage::Initialize(engine::VehicleController& controller) {
     contactPoints.reserve(8);
     infoScratch_.reserve(8);
     pointScratch_.reserve(8);
-    if (!automaticInstallation) return;
+    if (automaticInstallation) CollectParts(controller);
+    // The wheel data is made at the first push of a wheel, in a hit's frame: its room now.
+    originalWheelData.reserve(wheels.size());
+    damagedWheelData.reserve(wheels.size());
+}
 
+void VehicleDamage::CollectParts(engine::VehicleController& controller) {
     engine::GameObject& car = controller.gameObject();
     std::array<Transform*, 4> models = controller.WheelModels();
 
@@ -275,6 +280,7 @@ void VehicleDamage::CheckMeshData() {
         if (!m) continue;
         originalMeshData[i].meshVerts = m->vertices();
         damagedMeshData[i].meshVerts = m->vertices();
+        motion_[i].bits.resize((m->vertices().size() + 63) / 64);  // made here, not in a hit's frame
     }
 }
 
@@ -357,7 +363,7 @@ void VehicleDamage::ProcessCollision(const engine::Collision& collision) {
     // reports nothing.
     if (game::ContactSignal* signal = ContactSignal.Get()) {
         ContactDamageData data;
-        data.contactPoints = infoScratch_;
+        data.contactPoints.assign(infoScratch_.begin(), infoScratch_.end());
         data.impulse = imp;
         signal->Raise(std::move(data));
     }
@@ -406,6 +412,7 @@ void VehicleDamage::DamageMeshAt(const Vector3* worldPoints, std::size_t count, 
     const float multiplier = damageMultiplier / 10.0f;
     const float maxDamage = maximumDamage;
     const std::size_t meshes = std::min(meshFilters.size(), damagedMeshData.size());
+    const double reach2 = static_cast<double>(radius) * static_cast<double>(radius) * (1.0 + 1e-6);
 
     for (std::size_t c = 0; c < count; ++c) {
         const Vector3 wp = worldPoints[c];
@@ -424,7 +431,11 @@ void VehicleDamage::DamageMeshAt(const Vector3* worldPoints, std::size_t count, 
             const Vector3* u = undeformed.data();
             const std::size_t n = std::min(deformedVerts.size(), undeformed.size());
             for (std::size_t k = 0; k < n; ++k) {
-                const float dist = Vector3::Distance(local, d[k]);
+                // Most vertices are far: a squared distance past radius^2 (1 + 1e-6) has a
+                // square root past the radius, so the root is taken only near the dent.
+                const float squared = (local - d[k]).SqrMagnitude();
+                if (static_cast<double>(squared) > reach2) continue;
+                const float dist = std::sqrt(squared);  // Vector3::Distance(local, d[k])
                 if (dist > radius) continue;
                 // A zero radius reaches only a vertex at the contact itself: full push
                 // there instead of 0/0.

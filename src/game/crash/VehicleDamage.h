@@ -158,6 +158,8 @@ public:
     static void Register();
 
 private:
+    // The meshes, lights, parts and wheels of automatic installation.
+    void CollectParts(engine::VehicleController& controller);
     void RepairStep(float gain);
     void DamageMeshAt(const engine::Vector3* worldPoints, std::size_t count, float imp);
     void DamageWheelAt(const engine::Vector3* worldPoints, std::size_t count, float imp);

@@ -18,10 +18,24 @@ Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDelta) {
     return current + d / m * maxDelta;
 }
 
+namespace {
+
+// AngleAxis about a unit axis given as its three components: normalising a unit axis gives
+// it back unchanged, so that work (a square root and three divisions per axis) is left out
+// and the result is AngleAxis's own, bit for bit (the dent rule tilts every vertex of a dent
+// with one of these).
+Quaternion AboutUnitAxis(float deg, float ax, float ay, float az) {
+    const float half = deg * Mathf::Deg2Rad * 0.5f;
+    const float s = std::sin(half);
+    return {ax * s, ay * s, az * s, std::cos(half)};
+}
+
+}  // namespace
+
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
-    Quaternion qx = AngleAxis(xDeg, Vector3::right());
-    Quaternion qy = AngleAxis(yDeg, Vector3::up());
-    Quaternion qz = AngleAxis(zDeg, Vector3::forward());
+    const Quaternion qx = AboutUnitAxis(xDeg, 1.0f, 0.0f, 0.0f);
+    const Quaternion qy = AboutUnitAxis(yDeg, 0.0f, 1.0f, 0.0f);
+    const Quaternion qz = AboutUnitAxis(zDeg, 0.0f, 0.0f, 1.0f);
     return qy * qx * qz;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/math/Math.h"
+#include "platform/object/InlineVector.h"
 #include "platform/object/Object.h"
 
 namespace engine {
@@ -76,16 +77,16 @@ template <class T>
 void Field(FieldVisitor& v, const char* name, T& value);
 
 namespace detail {
-template <class T>
+template <class List>
 class VectorAccess final : public ListAccess {
 public:
-    explicit VectorAccess(std::vector<T>& list) : list_(list) {}
+    explicit VectorAccess(List& list) : list_(list) {}
     std::size_t Size() const override { return list_.size(); }
     void Resize(std::size_t n) override { list_.resize(n); }
     void Element(FieldVisitor& v, std::size_t i) override { Field(v, nullptr, list_[i]); }
 
 private:
-    std::vector<T>& list_;
+    List& list_;
 };
 
 template <class T>
@@ -102,6 +103,8 @@ template <class T>
 struct IsVector : std::false_type {};
 template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T, std::size_t N>
+struct IsVector<InlineVector<T, N>> : std::true_type {};
 
 template <class T>
 struct IsRef : std::false_type {};
@@ -123,7 +126,7 @@ void Field(FieldVisitor& v, const char* name, T& value) {
         if constexpr (std::is_same_v<T, std::vector<bool>>) {
             static_assert(!sizeof(T), "std::vector<bool> fields are not supported");
         } else {
-            detail::VectorAccess<typename T::value_type> access(value);
+            detail::VectorAccess<T> access(value);
             v.List(name, access);
         }
     } else if constexpr (HasFields<T> && !std::is_base_of_v<Object, T>) {

@@ -134,7 +134,8 @@ const std::vector<std::uint32_t>& Mesh::triangles() const {
 void Mesh::VertexCountMayChange(std::size_t count) {
     if (count == vertices_.size()) return;
     ++topologyVersion_;
-    movedBits_.clear();
+    // Sized with the vertices, so that an edit of some of them allocates nothing.
+    movedBits_.assign((count + 63) / 64, 0);
     movedCount_ = 0;
 }
 

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "HookRecorder.h"
+#include "platform/object/InlineVector.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -205,6 +209,52 @@ WorldPose Walk(const Transform& t) {
     if (!p) return {local, t.localPosition(), t.localRotation()};
     const WorldPose up = Walk(*p);
     return {up.matrix * local, up.matrix.MultiplyPoint(t.localPosition()), (up.rotation * t.localRotation()).Normalized()};
+}
+
+// A damage event's contacts live in place up to four and on the heap past that: every way a
+// list grows and shrinks across that line keeps its elements in order.
+TEST(InlineVectorList, KeepsItsElementsAcrossTheInlineLimit) {
+    InlineVector<int, 4> list;
+    std::vector<int> want;
+    auto same = [&](const char* step) {
+        ASSERT_EQ(list.size(), want.size()) << step;
+        for (std::size_t i = 0; i < want.size(); ++i) ASSERT_EQ(list[i], want[i]) << step << ", element " << i;
+        const InlineVector<int, 4> copy = list;
+        EXPECT_TRUE(copy == list) << step;
+    };
+    for (int i = 0; i < 6; ++i) {
+        list.push_back(i * 10);
+        want.push_back(i * 10);
+        same("push_back");
+    }
+    list.resize(3);
+    want.resize(3);
+    same("resize down across the limit");
+    list.resize(7);
+    want.resize(7);
+    same("resize up across the limit");
+    list = {5, 6};
+    want = {5, 6};
+    same("assigned a short list");
+    EXPECT_THROW((void)list.at(2), std::out_of_range);
+    list.clear();
+    want.clear();
+    same("cleared");
+}
+
+// The dent rule tilts every vertex by Euler angles of random draws: Euler must stay the
+// rotation about z, then x, then y of AngleAxis, bit for bit, so that a dent is where it was.
+TEST(EulerRotation, IsTheProductOfItsAxisRotationsBitForBit) {
+    std::mt19937 random(3);
+    for (int i = 0; i < 20000; ++i) {
+        const float range = i % 2 ? 1.0f : 360.0f;  // the dent tilts, and whole turns
+        std::uniform_real_distribution<float> angle(-range, range);
+        const float x = angle(random), y = angle(random), z = angle(random);
+        const Quaternion product = Quaternion::AngleAxis(y, Vector3::up()) * Quaternion::AngleAxis(x, Vector3::right()) *
+                                   Quaternion::AngleAxis(z, Vector3::forward());
+        const Quaternion euler = Quaternion::Euler(x, y, z);
+        ASSERT_EQ(std::memcmp(&euler, &product, sizeof euler), 0) << x << ", " << y << ", " << z;
+    }
 }
 
 TEST_F(ObjectTest, KeptWorldPosesFollowEveryChangeOfTheirAncestors) {
