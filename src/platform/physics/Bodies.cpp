@@ -96,7 +96,7 @@ void Rebuild(Rigidbody& b, BodyState& st, float dt) {
         friction = 0.6f;
     }
     r.setCollisionShape(compound.get());
-    ForgetBox(r);
+    ForgetKept(r);
     st.compound = std::move(compound);
     r.setFriction(friction);
     r.setRestitution(bounciness);
@@ -153,7 +153,7 @@ void UpdateChildTransforms(Rigidbody& b, BodyState& st) {
     if (changed) {
         st.compound->recalculateLocalAabb();
         st.body->activate(true);
-        ForgetBox(*st.body);
+        ForgetKept(*st.body);
     }
 }
 

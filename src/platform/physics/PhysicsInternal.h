@@ -68,12 +68,29 @@ struct ObjectTag {
     btVector3 boxMin, boxMax;
     btTransform boxPose, boxStartPose;
     bool boxKnown = false;
+
+    // A body's motion at the start of the step, as Bullet last worked it out and from what:
+    // a kinematic body's velocities from its pose (standing still), a dynamic body's damped
+    // velocities and predicted pose (asleep). Worked out from the same inputs again, they
+    // would come out the same, so they are left as they are.
+    struct Motion {
+        btTransform pose, startPose;  // world and interpolation transforms after the last look
+        btVector3 linear, angular, startLinear, startAngular;
+        btScalar dt = 0.0f, linearDamping = 0.0f, angularDamping = 0.0f;
+        bool kinematic = false;  // which of the two it was worked out as
+        bool settled = false;    // the last look left its inputs as it found them
+    };
+    Motion motion;
 };
 
-// The object's shape changed (a child moved in its compound, or the object came into the
-// world anew): its box must be worked out again.
-inline void ForgetBox(btCollisionObject& o) {
-    if (void* tag = o.getUserPointer()) static_cast<ObjectTag*>(tag)->boxKnown = false;
+// The object's shape or kind changed (a child moved in its compound, the object came into the
+// world anew): what was kept of it is worked out again.
+inline void ForgetKept(btCollisionObject& o) {
+    if (void* p = o.getUserPointer()) {
+        auto* tag = static_cast<ObjectTag*>(p);
+        tag->boxKnown = false;
+        tag->motion.settled = false;
+    }
 }
 
 // Parameters a shape was built from; a change means a rebuild.

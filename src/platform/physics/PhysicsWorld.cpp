@@ -52,6 +52,80 @@ void StepWorld::updateAabbs() {
     }
 }
 
+namespace {
+
+using Motion = ObjectTag::Motion;
+
+Motion& MotionOf(btCollisionObject& o) { return static_cast<ObjectTag*>(o.getUserPointer())->motion; }
+
+bool SameVelocities(const btRigidBody& b, const Motion& m) {
+    return SameBits(b.getLinearVelocity(), m.linear) && SameBits(b.getAngularVelocity(), m.angular) &&
+           SameBits(b.getInterpolationLinearVelocity(), m.startLinear) &&
+           SameBits(b.getInterpolationAngularVelocity(), m.startAngular);
+}
+
+void Remember(const btRigidBody& b, Motion& m, btScalar dt, bool settled) {
+    m.kinematic = b.isKinematicObject();
+    m.pose = b.getWorldTransform();
+    m.startPose = b.getInterpolationWorldTransform();
+    m.linear = b.getLinearVelocity();
+    m.angular = b.getAngularVelocity();
+    m.startLinear = b.getInterpolationLinearVelocity();
+    m.startAngular = b.getInterpolationAngularVelocity();
+    m.dt = dt;
+    m.linearDamping = b.getLinearDamping();
+    m.angularDamping = b.getAngularDamping();
+    m.settled = settled;
+}
+
+// The last look found these inputs and left them as they were.
+bool StillSettled(const btRigidBody& b, const Motion& m, btScalar dt) {
+    return m.settled && m.kinematic == b.isKinematicObject() && SameBits(dt, m.dt) && SameBits(b.getWorldTransform(), m.pose) &&
+           SameBits(b.getInterpolationWorldTransform(), m.startPose) && SameVelocities(b, m) &&
+           SameBits(b.getLinearDamping(), m.linearDamping) && SameBits(b.getAngularDamping(), m.angularDamping);
+}
+
+}  // namespace
+
+void StepWorld::saveKinematicState(btScalar timeStep) {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+        if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+        if (!body->getUserPointer() || body->getMotionState()) {
+            body->saveKinematicState(timeStep);
+            continue;
+        }
+        // A body that started the last step where it stood got its velocities from that one
+        // pose; standing there still, it would get the same ones.
+        Motion& m = MotionOf(*body);
+        if (StillSettled(*body, m, timeStep)) continue;
+        const bool standing = SameBits(body->getInterpolationWorldTransform(), body->getWorldTransform());
+        body->saveKinematicState(timeStep);
+        Remember(*body, m, timeStep, standing);
+    }
+}
+
+void StepWorld::predictUnconstraintMotion(btScalar timeStep) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject()) continue;
+        if (!body->getUserPointer()) {
+            body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+            continue;
+        }
+        // A body whose damping left its velocities as they were (a sleeping one, at rest)
+        // predicts the same pose from the same pose again.
+        Motion& m = MotionOf(*body);
+        if (StillSettled(*body, m, timeStep)) continue;
+        const btVector3 linear = body->getLinearVelocity(), angular = body->getAngularVelocity();
+        body->applyDamping(timeStep);
+        const bool undamped = SameBits(linear, body->getLinearVelocity()) && SameBits(angular, body->getAngularVelocity());
+        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        Remember(*body, m, timeStep, undamped);
+    }
+}
+
 bool LayersCollide(int a, int b) {
     if (a < 0 || a > 31 || b < 0 || b > 31) return true;
     return (W().collides[a] >> b) & 1u;

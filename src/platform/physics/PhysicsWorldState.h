@@ -57,13 +57,21 @@ public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
-// Bullet's world, which works out again only the broadphase boxes of objects that moved or
-// changed shape: a level's static colliders, its parked cars and its crates at rest cost no
-// more than handing the broadphase their boxes as before.
+// Bullet's world, which leaves alone what stood still: the broadphase boxes of objects that did
+// not move or change shape are handed over as they were, the velocities of a kinematic body
+// standing where it stood are not worked out again, nor the damping and predicted pose of a
+// sleeping body. A level's static colliders, its parked cars and its crates at rest cost
+// little more than a look; Bullet sees the same values as if it had worked them out.
 class StepWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void updateAabbs() override;
+
+protected:
+    // As Bullet's own: each awake kinematic body's velocities from its pose since the last step.
+    void saveKinematicState(btScalar timeStep) override;
+    // As Bullet's own: each dynamic body's damping, and the pose its velocities lead to.
+    void predictUnconstraintMotion(btScalar timeStep) override;
 };
 
 struct WorldState {

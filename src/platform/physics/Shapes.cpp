@@ -194,7 +194,7 @@ void PlaceOwn(Collider& c, ColliderState& st) {
     } else {
         st.own->setCollisionShape(st.shape.get());
     }
-    ForgetBox(*st.own);
+    ForgetKept(*st.own);
     st.ownTag.collider = &c;
     st.ownTag.body = c.isTrigger ? st.owner : nullptr;
     st.ownTag.trigger = c.isTrigger;
