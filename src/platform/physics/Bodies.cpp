@@ -226,6 +226,28 @@ Rigidbody* FindOwnerBody(const Collider& c) {
     return nullptr;
 }
 
+Rigidbody* OwnerBody(const Collider& c, ColliderState& st) {
+    const std::uint64_t version = W().bodiesVersion;
+    int n = 0;
+    bool same = st.ancestorCount >= 0 && st.ownerBodiesVersion == version;
+    for (const GameObject* g = &c.gameObject(); g && same; g = g->parent(), ++n)
+        same = n < st.ancestorCount && st.ancestors[n] == g;
+    if (same && n == st.ancestorCount) return st.foundOwner;
+    Rigidbody* owner = FindOwnerBody(c);
+    n = 0;
+    for (const GameObject* g = &c.gameObject(); g; g = g->parent(), ++n) {
+        if (n == ColliderState::kKeptAncestors) {
+            st.ancestorCount = -1;  // too deep to keep: walked every step
+            return owner;
+        }
+        st.ancestors[n] = g;
+    }
+    st.ancestorCount = n;
+    st.ownerBodiesVersion = version;
+    st.foundOwner = owner;
+    return owner;
+}
+
 void RemoveBodyFromWorld(BodyState& st) {
     if (!st.inWorld) return;
     W().world.removeRigidBody(st.body.get());
@@ -278,17 +300,25 @@ void SyncBodies(float dt) {
 
 void WriteBack() {
     WorldState& w = W();
-    w.writeOrder.clear();
+    // Parents before children, so a child's world pose is written under its parent's new one;
+    // sorted again only when a body came or went or changed depth.
+    bool same = w.writeOrderVersion == w.bodiesVersion && w.writeDepths.size() == w.bodies.size();
+    w.writeDepths.resize(w.bodies.size());
     for (std::size_t i = 0; i < w.bodies.size(); ++i) {
         int depth = 0;
         for (const GameObject* g = w.bodies[i]->gameObject().parent(); g; g = g->parent()) ++depth;
-        w.writeOrder.push_back({depth, i, w.bodies[i]});
+        same = same && w.writeDepths[i] == depth;
+        w.writeDepths[i] = depth;
     }
-    // Parents before children, so a child's world pose is written under its parent's new one.
-    // Sorted in place: the index makes the order stable without a buffer.
-    std::sort(w.writeOrder.begin(), w.writeOrder.end(), [](const WorldState::Write& x, const WorldState::Write& y) {
-        return x.depth != y.depth ? x.depth < y.depth : x.index < y.index;
-    });
+    if (!same) {
+        w.writeOrder.clear();
+        for (std::size_t i = 0; i < w.bodies.size(); ++i) w.writeOrder.push_back({w.writeDepths[i], i, w.bodies[i]});
+        // Sorted in place: the index makes the order stable without a buffer.
+        std::sort(w.writeOrder.begin(), w.writeOrder.end(), [](const WorldState::Write& x, const WorldState::Write& y) {
+            return x.depth != y.depth ? x.depth < y.depth : x.index < y.index;
+        });
+        w.writeOrderVersion = w.bodiesVersion;
+    }
     for (const WorldState::Write& write : w.writeOrder) {
         Rigidbody* b = write.body;
         BodyState& st = Access::Of(*b);
@@ -359,6 +389,7 @@ void RegisterBody(Rigidbody& b) {
     BodyState& st = Access::Of(b);
     if (st.registered) return;
     st.registered = true;
+    ++W().bodiesVersion;
     st.dirty = true;
     st.written = false;
     st.tag.body = &b;
@@ -374,6 +405,7 @@ void RegisterBody(Rigidbody& b) {
 void UnregisterBody(Rigidbody& b) {
     BodyState& st = Access::Of(b);
     if (!st.registered) return;
+    ++W().bodiesVersion;
     RemoveBodyFromWorld(st);
     PurgePairs(st.body.get());
     for (Collider* p : st.parts) Access::Of(*p).attached = nullptr;

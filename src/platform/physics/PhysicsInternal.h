@@ -13,6 +13,10 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace engine::physics_detail {
 
 // Component by component: both sides use the same vector and quaternion algebra.
@@ -112,6 +116,14 @@ struct ColliderState {
 
     bool registered = false;
     std::size_t order = 0;        // registration order, keeps part order stable
+    // The body found above the collider, the objects above it then (itself first, up to the
+    // root) and the world's body count of changes then: while both are as they were, the
+    // walk up the hierarchy would find that body again.
+    static constexpr int kKeptAncestors = 8;
+    const GameObject* ancestors[kKeptAncestors] = {};
+    int ancestorCount = -1;  // -1: nothing kept
+    std::uint64_t ownerBodiesVersion = 0;
+    Rigidbody* foundOwner = nullptr;
     Rigidbody* attached = nullptr;  // body whose compound holds the shape
     Rigidbody* owner = nullptr;     // body the collider belongs to (also for triggers)
 

@@ -87,6 +87,7 @@ struct WorldState {
     bool filterChanged = false;
 
     std::vector<Rigidbody*> bodies;
+    std::uint64_t bodiesVersion = 0;  // counts bodies registered and unregistered
     std::vector<Collider*> colliders;
     std::size_t nextOrder = 0;
 
@@ -104,6 +105,8 @@ struct WorldState {
         Rigidbody* body;
     };
     std::vector<Write> writeOrder;
+    std::vector<int> writeDepths;         // by place in `bodies`, when writeOrder was sorted
+    std::uint64_t writeOrderVersion = ~std::uint64_t{0};  // bodiesVersion then
     std::vector<btVector3> hullPoints;  // a scaled mesh's vertices, while its hull is built
 
     WorldState() {
@@ -122,6 +125,7 @@ struct WorldState {
         bodies.reserve(256);
         colliders.reserve(1024);
         writeOrder.reserve(256);
+        writeDepths.reserve(256);
         hullPoints.reserve(1024);
         touching.reserve(256);
         nowTouching.reserve(256);
@@ -179,6 +183,9 @@ int CollidersInWorld();
 
 // The nearest registered body at or above the collider's object.
 Rigidbody* FindOwnerBody(const Collider& c);
+// The same, kept in the collider's state from one step to the next while neither the objects
+// above it nor the registered bodies changed.
+Rigidbody* OwnerBody(const Collider& c, ColliderState& st);
 void RemoveBodyFromWorld(BodyState& st);
 // The body's compound is to be rebuilt (a collider joined or left it).
 void MarkDirty(Rigidbody& b);

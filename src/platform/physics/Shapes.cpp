@@ -220,7 +220,7 @@ void SyncColliders() {
     WorldState& w = W();
     for (Collider* c : w.colliders) {
         ColliderState& st = Access::Of(*c);
-        Rigidbody* owner = FindOwnerBody(*c);
+        Rigidbody* owner = OwnerBody(*c, st);
         bool inCompound = owner && !c->isTrigger;
         Rigidbody* wantAttached = inCompound ? owner : nullptr;
         bool forceConvex = inCompound && !owner->isKinematic;
