@@ -16,12 +16,22 @@ void __libc_free(void* p) noexcept;
 
 namespace {
 std::atomic<std::uint64_t> gAllocations{0};
-void Count() { gAllocations.fetch_add(1, std::memory_order_relaxed); }
+std::atomic<bench::AllocationHook> gHook{nullptr};
+thread_local bool tInHook = false;
+void Count() {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    const bench::AllocationHook hook = gHook.load(std::memory_order_relaxed);
+    if (!hook || tInHook) return;
+    tInHook = true;
+    hook();
+    tInHook = false;
+}
 bool PowerOfTwo(std::size_t n) { return n != 0 && (n & (n - 1)) == 0; }
 }  // namespace
 
 namespace bench {
 std::uint64_t AllocationCount() { return gAllocations.load(std::memory_order_relaxed); }
+void SetAllocationHook(AllocationHook hook) { gHook.store(hook, std::memory_order_relaxed); }
 }  // namespace bench
 
 extern "C" {

@@ -9,4 +9,8 @@
 
 namespace bench {
 std::uint64_t AllocationCount();
+// Called on every allocation counted, on the allocating thread, while set; allocations the
+// hook makes itself are counted but do not call it again. Null stops it.
+using AllocationHook = void (*)();
+void SetAllocationHook(AllocationHook hook);
 }

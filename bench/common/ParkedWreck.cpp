@@ -1,8 +1,8 @@
 #include "common/ParkedWreck.h"
 
 #include <chrono>
-#include <malloc.h>
 
+#include "common/MemoryFigures.h"
 #include "content/Content.h"
 #include "game/crash/Car.h"
 #include "game/crash/CarControl.h"
@@ -16,11 +16,6 @@
 namespace bench {
 
 namespace {
-
-double HeapKilobytes() {
-    const struct mallinfo2 info = mallinfo2();
-    return static_cast<double>(info.uordblks + info.hblkhd) / 1024.0;
-}
 
 double FrameMicroseconds(int frames) {
     for (int i = 0; i < 10; ++i) engine::Engine::Frame(1.0f / 60.0f);

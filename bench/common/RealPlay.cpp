@@ -19,7 +19,7 @@
 
 namespace bench {
 
-const char* const kFrameKindNames[kFrameKinds] = {"driving", "hit", "restore", "sdk", "screen", "other"};
+const char* const kFrameKindNames[kFrameKinds] = {"driving", "hit", "restore", "sdk", "checkpoint", "screen", "other"};
 
 namespace {
 
@@ -93,8 +93,10 @@ void LoadGameOnce(int seed) {
 
 }  // namespace
 
-app::AutoplaySummary PlayLevels(int levels, int seed, const std::function<void(const PlayedFrame&)>& onFrame) {
+app::AutoplaySummary PlayLevels(int levels, int seed, const std::function<void(const PlayedFrame&)>& onFrame,
+                                std::shared_ptr<engine::KeyValueStore> store) {
     LoadGameOnce(seed);
+    if (store) engine::Store::Use(std::move(store));
     Watcher watcher;
     watcher.Listen(true);
 
@@ -127,13 +129,12 @@ app::AutoplaySummary PlayLevels(int levels, int seed, const std::function<void(c
         PlayedFrame f;
         f.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0 - thinking).count();
         f.allocations = AllocationCount() - a0 - thinkingAllocations;
-        const bool screen = watcher.signalled || loading || engine::SceneManager::HasPendingLoads();
-        if (screen || watcher.checkpoint) f.kind = kScreen;
+        if (watcher.signalled || loading || engine::SceneManager::HasPendingLoads()) f.kind = kScreen;
+        else if (watcher.checkpoint) f.kind = kCheckpoint;
         else if (watcher.restored) f.kind = kRestore;
         else if (watcher.hit) f.kind = kHit;
         else if (watcher.driving && engine::Sdk::Journal().Entries().added() != sdkCalls) f.kind = kSdk;
         else if (watcher.driving) f.kind = kDriving;
-        f.checkpointOnly = watcher.checkpoint && !screen && !watcher.restored && !watcher.hit && watcher.driving;
         f.levelsFinished = watcher.levelsFinished;
         onFrame(f);
     };

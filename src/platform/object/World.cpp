@@ -19,7 +19,13 @@ struct WorldAccess {
 
 namespace {
 
+// Room for the components of a busy level (about a thousand are active at once), so that one
+// enabled in play joins the active list without growing it.
+constexpr std::size_t kActiveRoom = 2048;
+
 struct State {
+    State() { activeList.reserve(kActiveRoom); }
+
     std::vector<std::unique_ptr<Scene>> scenes;
     std::unique_ptr<Scene> kept;
     Scene* active = nullptr;

@@ -31,9 +31,17 @@ bool TakesHits(const GameObject& g, Vector2 point) {
     return false;
 }
 
+// The root canvases of a walk, reused by the layout walk (every frame, from the first) and the
+// hit tests (the pointer-over-UI test may run every frame), so that a hit test allocates
+// nothing: the walk has grown the list already.
+std::vector<Canvas*>& RootCanvasList() {
+    static std::vector<Canvas*> canvases;
+    return canvases;
+}
+
 void RebuildLayouts() {
-    static std::vector<Canvas*> canvases;  // reused: the walk runs every frame
     static std::vector<GridLayoutGroup*> grids;
+    std::vector<Canvas*>& canvases = RootCanvasList();
     Canvas::RootCanvases(canvases);
     for (Canvas* canvas : canvases) {
         canvas->gameObject().GetComponentsInChildren(false, grids);
@@ -63,7 +71,7 @@ EventSystem* EventSystem::current() {
 
 GameObject* EventSystem::RaycastTopmost(Vector2 screenPoint) {
     GameObject* hit = nullptr;
-    static std::vector<Canvas*> canvases;  // reused: the pointer-over-UI test may run every frame
+    std::vector<Canvas*>& canvases = RootCanvasList();
     Canvas::RootCanvases(canvases);
     for (Canvas* canvas : canvases) {
         canvas->gameObject().Walk(false, [&](const GameObject& g) {
