@@ -26,6 +26,29 @@ double FrameMicroseconds(int frames) {
 
 }  // namespace
 
+namespace {
+
+// A sedan parked as the car park parks it, dented by one hard hit, its dent settled.
+void ParkOne(game::Car& model, float x) {
+    engine::GameObject& copy = engine::Instantiate(*model.carTemplate, {x, 0, 0}, engine::Quaternion::identity());
+    auto* car = copy.GetComponent<game::CarControl>();
+    car->Init(model, false);
+    float hardest = 0.0f;
+    for (const game::ObstacleData* data : engine::Resources::LoadAll<game::ObstacleData>())
+        hardest = std::max(hardest, data->DamageAmount);
+    game::CarData record;
+    record.carID = model.name();
+    game::ContactDamageData hit;
+    hit.contactPoints.push_back({{0.0f, 1.6f, 0.2f}, engine::Vector3::zero()});
+    hit.impulse = hardest;
+    record.carcontactDamageData.push_back(hit);
+    car->ShowCase(record);
+    // The dent settles over the first second, as a car parked at a level's start.
+    for (int i = 0; i < 120; ++i) engine::Engine::Frame(1.0f / 60.0f);
+}
+
+}  // namespace
+
 ParkedWreckFigures MeasureParkedWreck(int frames) {
     engine::Engine::Reset();
     content::InstallModules();
@@ -35,27 +58,14 @@ ParkedWreckFigures MeasureParkedWreck(int frames) {
         content::AfterAssetsLoaded();
     }
     engine::World::SetActiveScene(engine::World::CreateScene("Car park", -1));
+    game::Car& model = *engine::Resources::Load<game::Car>("Sedan");
+    // The first wreck of a model also makes what every car of the model shares (its
+    // generated meshes): the figures are those of a second one, beside it.
+    ParkOne(model, -3.0f);
     ParkedWreckFigures figures;
     const double without = FrameMicroseconds(frames);
     const double heapBefore = HeapKilobytes();
-
-    game::Car* model = engine::Resources::Load<game::Car>("Sedan");
-    engine::GameObject& copy = engine::Instantiate(*model->carTemplate);
-    auto* car = copy.GetComponent<game::CarControl>();
-    car->Init(*model, false);
-    float hardest = 0.0f;
-    for (const game::ObstacleData* data : engine::Resources::LoadAll<game::ObstacleData>())
-        hardest = std::max(hardest, data->DamageAmount);
-    game::CarData record;
-    record.carID = model->name();
-    game::ContactDamageData hit;
-    hit.contactPoints.push_back({{0.0f, 1.6f, 0.2f}, engine::Vector3::zero()});
-    hit.impulse = hardest;
-    record.carcontactDamageData.push_back(hit);
-    car->ShowCase(record);
-    // The dent settles over the first second, as a car parked at a level's start.
-    for (int i = 0; i < 120; ++i) engine::Engine::Frame(1.0f / 60.0f);
-
+    ParkOne(model, 3.0f);
     figures.heapKilobytes = HeapKilobytes() - heapBefore;
     figures.microsecondsPerFrame = FrameMicroseconds(frames) - without;
     engine::Engine::Reset();

@@ -1,6 +1,7 @@
 // The cost of one parked wreck: a scene with the sedan parked as the car park parks it
 // (a car set up without listeners, stopped, and dented by one hard hit), against the same
-// scene without it.
+// scene without it. A sedan is parked beside it first, so that what every car of the model
+// shares is not counted as this one's.
 #pragma once
 
 namespace bench {

@@ -16,7 +16,8 @@
 // normals and bounds recalculated), and nobody reads the normals or the bounds afterwards.
 // BM_DeformStepAndDraw adds what the desktop renderer reads in each frame the body changed,
 // the panels' normals; BM_DeformStepNormalsAndBounds reads their bounds too (goal: at most 8
-// copies at every size). BM_DamageValue: at most 1 copy.
+// copies at every size). BM_DamageValue: at most 1 copy. BM_ParkedWreck: the cost of one
+// parked wreck.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -25,6 +26,7 @@
 
 #include "common/AllocationCounter.h"
 #include "common/DentStep.h"
+#include "common/ParkedWreck.h"
 #include "game/crash/VehicleDamage.h"
 
 namespace {
@@ -83,6 +85,16 @@ void BM_DamageValue(benchmark::State& state) {
     state.counters["goal_ratio"] = 1.0;
 }
 BENCHMARK(BM_DamageValue)->ArgName("vertices")->Arg(2000)->Arg(20000)->Arg(200000);
+
+// What one parked wreck adds to a frame and to the heap (see ParkedWreck.h; goal: about 0 a
+// frame, memory about its own mesh).
+void BM_ParkedWreck(benchmark::State& state) {
+    bench::ParkedWreckFigures f;
+    for (auto _ : state) f = bench::MeasureParkedWreck(static_cast<int>(state.range(0)));
+    state.counters["us_per_frame"] = f.microsecondsPerFrame;
+    state.counters["heap_kB"] = f.heapKilobytes;
+}
+BENCHMARK(BM_ParkedWreck)->ArgName("frames")->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

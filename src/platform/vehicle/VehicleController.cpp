@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "platform/object/GameObject.h"
 #include "platform/object/TypeRegistry.h"
@@ -86,6 +88,8 @@ void VehicleController::CollectParts() {
     for (VehicleLight* l : GetComponentsInChildren<VehicleLight>()) lights_.emplace_back(l);
     for (DetachablePart* p : GetComponentsInChildren<DetachablePart>()) parts_.emplace_back(p);
     for (auto& c : corners_) c = nullptr;
+    still_ = {};
+    still_.wheels.reserve(wheels_.size());
     for (auto& ref : wheels_) {
         VehicleWheel* w = ref.Get();
         if (!w) continue;
@@ -167,6 +171,9 @@ void VehicleController::FixedUpdate() {
         else if (throttle < 0.0f && gear_ >= 0 && along < 0.5f) gear_ = -1;
     }
 
+    if (!rb->isKinematic) still_.known = false;  // the last still pose is no longer the last step's
+    else if (StillAsAtLastStep()) return;
+
     int active = 0, driven = 0;
     for (auto& ref : wheels_) {
         VehicleWheel* w = ref.Get();
@@ -235,6 +242,42 @@ void VehicleController::FixedUpdate() {
         PlaceModel(*w);
     }
     UpdateLights();
+}
+
+bool VehicleController::StillAsAtLastStep() {
+    StandingStill now;
+    now.known = true;
+    now.position = transform().position();
+    now.rotation = transform().rotation();
+    now.inputs = inputs;
+    now.engineRunning = engineRunning;
+    now.gear = gear_;
+    auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    auto sameVector = [&](Vector3 a, Vector3 b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); };
+    bool still = still_.known && sameVector(now.position, still_.position) && same(now.rotation.x, still_.rotation.x) &&
+                 same(now.rotation.y, still_.rotation.y) && same(now.rotation.z, still_.rotation.z) &&
+                 same(now.rotation.w, still_.rotation.w) && same(inputs.throttle, still_.inputs.throttle) &&
+                 same(inputs.brake, still_.inputs.brake) && same(inputs.steer, still_.inputs.steer) &&
+                 same(inputs.handbrake, still_.inputs.handbrake) && engineRunning == still_.engineRunning &&
+                 gear_ == still_.gear && wheels_.size() == still_.wheels.size();
+    still_.wheels.resize(wheels_.size());
+    for (std::size_t i = 0; i < wheels_.size(); ++i) {
+        const VehicleWheel* w = wheels_[i].Get();
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        std::pair<Vector3, Quaternion> pose{{nan, nan, nan}, {nan, nan, nan, nan}};
+        if (w && w->gameObject().activeInHierarchy()) pose = {w->transform().position(), w->transform().rotation()};
+        auto& was = still_.wheels[i];
+        still = still && sameVector(pose.first, was.first) && same(pose.second.x, was.second.x) &&
+                same(pose.second.y, was.second.y) && same(pose.second.z, was.second.z) && same(pose.second.w, was.second.w);
+        was = pose;
+    }
+    still_.known = now.known;
+    still_.position = now.position;
+    still_.rotation = now.rotation;
+    still_.inputs = now.inputs;
+    still_.engineRunning = now.engineRunning;
+    still_.gear = now.gear;
+    return still;
 }
 
 void VehicleController::DriveWheel(VehicleWheel& w, float dt, int drivenCount, int activeCount) {

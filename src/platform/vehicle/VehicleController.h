@@ -107,6 +107,19 @@ public:
     std::string crashClip;
 
 private:
+    // What a step of a kinematic car reads besides its velocity: while all of it is as at the
+    // last step, the step would set every wheel, wheel model and light as they are, and is
+    // left out (a parked car costs nothing a frame).
+    struct StandingStill {
+        bool known = false;
+        Vector3 position;
+        Quaternion rotation;
+        VehicleInputs inputs;
+        bool engineRunning = false;
+        int gear = 0;
+        std::vector<std::pair<Vector3, Quaternion>> wheels;  // world poses; inactive: NaN
+    };
+    bool StillAsAtLastStep();
     void DriveWheel(VehicleWheel& wheel, float dt, int drivenCount, int activeCount);
     void ApplyAntiRoll(WheelPosition left, WheelPosition right);
     void PlaceModel(VehicleWheel& wheel);
@@ -119,6 +132,7 @@ private:
     std::vector<Ref<DetachablePart>> parts_;
     std::array<Ref<VehicleWheel>, 4> corners_;
     int gear_ = 0;
+    StandingStill still_;
 };
 
 }  // namespace engine

@@ -343,6 +343,20 @@ TEST_F(VehicleTest, AStoppedCarMadeKinematicStaysPut) {
     EXPECT_EQ(car.transform().position(), at);
     EXPECT_EQ(car.gear(), 0);
     EXPECT_LT(car.speed, 0.01f);
+
+    // Standing still it is left alone; moved as the car park moves it, or steered, its wheel
+    // models still follow.
+    Transform* front = car.WheelModel(WheelPosition::FrontLeft);
+    ASSERT_NE(front, nullptr);
+    const Vector3 offset = front->position() - car.transform().position();
+    const Quaternion turned = front->rotation();
+    car.transform().SetPosition(at + Vector3{2, 1, 5});
+    Seconds(0.1f);
+    const Vector3 moved = front->position() - car.transform().position();
+    EXPECT_LT(Vector3::Distance(moved, offset), 1e-4f);
+    car.inputs.steer = 1.0f;
+    Seconds(0.1f);
+    EXPECT_GT(Quaternion::Angle(front->rotation(), turned), 10.0f) << "the front wheel model turns with the steer input";
 }
 
 TEST_F(VehicleTest, AWheelOffTheCarStopsCarryingItAndTheAidCanBeMarkedBroken) {
