@@ -10,8 +10,8 @@
 //     frame (goal: at most 10), and the simulated time against the wall time of the run, the
 //     bot's thinking included (goal: at least 1000 times);
 //   - resident memory from the end of level 50 to the end of level 200 (goal: under 256 kB),
-//     with the heap in use at the same moments, which tells the game's own growth from the
-//     allocator's;
+//     with the growth of the heap in use from the first half of that span to the second (its
+//     least at a level's end in each), which tells the game's own growth from the allocator's;
 //   - the frame cost of one parked wreck: a scene with one parked, dented car against the same
 //     scene without it, per frame and in heap memory (goal: about 0 a frame, memory about its
 //     own mesh).
@@ -177,9 +177,17 @@ int main(int argc, char** argv) {
     }
     if (resident.levels >= memoryTo) {
         const long growth = resident.kilobytes[memoryTo - 1] - resident.kilobytes[memoryFrom - 1];
-        const double heapGrowth = resident.heapKilobytes[memoryTo - 1] - resident.heapKilobytes[memoryFrom - 1];
+        // The heap in use swings by a thousand kB with what the level at hand holds (obstacles,
+        // parked cars): its least over each half of the span tells a growth of the game's own.
+        const auto leastHeap = [&](int first, int last) {
+            double least = resident.heapKilobytes[first - 1];
+            for (int l = first; l <= last; ++l) least = std::min(least, resident.heapKilobytes[l - 1]);
+            return least;
+        };
+        const int middle = (memoryFrom + memoryTo) / 2;
+        const double heapGrowth = leastHeap(middle + 1, memoryTo) - leastHeap(memoryFrom + 1, middle);
         Row(Format("resident memory from level %.0f to level %.0f", memoryFrom, memoryTo),
-            Format("%+.0f kB (%.0f kB at the end; heap in use %+.0f kB)", static_cast<double>(growth),
+            Format("%+.0f kB (%.0f kB at the end; least heap in use %+.0f kB)", static_cast<double>(growth),
                    static_cast<double>(resident.kilobytes[memoryTo - 1]), heapGrowth),
             "< 256 kB", growth < 256);
     }
