@@ -45,7 +45,14 @@ void CarCollectionService::OnLevelStart(brindlow::LevelStartArgs) {
         for (const engine::Ref<game::Car>& asset : cars) {
             const CarData& record = engine::At(carCollection.carDatas, static_cast<long long>(r));
             if (asset->name() != record.carID) continue;
-            if (CarPark* park = currentCarPark.Get()) park->ShowCase(CarData(record), *asset);
+            CarPark* park = currentCarPark.Get();
+            if (!park) continue;
+            // A stored collection can hold more cars than the park has spots: the park shows
+            // them in collection order until every spot holds one, and the others stay in the
+            // collection, kept and saved, but are not built. A level thus costs at most what a
+            // full park costs.
+            if (!park->spots.empty() && park->IsParkFull()) return;
+            park->ShowCase(CarData(record), *asset);
         }
     }
 }

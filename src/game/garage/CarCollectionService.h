@@ -57,7 +57,8 @@ public:
     // Level loaded: InitCarPark().
     void OnLevelLoad(brindlow::LevelLoadedArgs obj);
     // Level start: every record whose carID names a catalogue asset is rebuilt on the park,
-    // once per matching asset; a record naming none is skipped and kept.
+    // once per matching asset, until the park is full; a record naming none is skipped and
+    // kept, and so are the records past a full park.
     void OnLevelStart(brindlow::LevelStartArgs obj);
 
     // --- ISerializable ---------------------------------------------------------------------

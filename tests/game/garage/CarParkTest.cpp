@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GarageFixture.h"
+#include "core/SerializableData.h"
 #include "platform/exceptions/Exceptions.h"
 #include "platform/object/World.h"
 
@@ -183,6 +184,54 @@ TEST_F(CarParkTest, CollectedCarsAreRebuiltInCollectionOrderEachWithItsOwnDents)
     carSignals->carSellSignal->Raise();
     EXPECT_EQ(economy->Gold(), 0);
 }
+
+// A stored collection of any size: the park shows its records in order until every spot
+// holds a car, builds no car past that, and every record is kept and written back.
+struct CollectionSizeCase {
+    const char* name;
+    int records;
+    int parkLevel;
+    int shown;
+};
+void PrintTo(const CollectionSizeCase& c, std::ostream* os) { *os << c.name; }
+
+class CollectionSizes : public CarParkTest, public ::testing::WithParamInterface<CollectionSizeCase> {};
+
+TEST_P(CollectionSizes, TheParkShowsAtMostItsSpotsAndTheCollectionKeepsEveryRecord) {
+    const CollectionSizeCase& c = GetParam();
+    std::vector<game::CarData> records;
+    for (int i = 0; i < c.records; ++i) records.push_back(Record(i % 2 ? "Truck" : "Sedan", 1 + i % 3, 1.0f));
+    collection->carCollection.carDatas = records;
+    CarPark& park = LoadedPark(c.parkLevel);
+    const int roots = engine::World::activeScene()->rootCount();
+    signals->OnLevelStart->Raise({"0"});
+
+    EXPECT_EQ(engine::World::activeScene()->rootCount() - roots, c.shown) << "cars built";
+    for (int i = 0; i < static_cast<int>(park.spots.size()); ++i) {
+        const game::Spot& spot = park.spots[static_cast<std::size_t>(i)];
+        if (i >= c.shown) {
+            EXPECT_TRUE(spot.IsEmpty()) << "spot " << i;
+            continue;
+        }
+        ASSERT_FALSE(spot.IsEmpty()) << "spot " << i;
+        EXPECT_EQ(spot.carData, records[static_cast<std::size_t>(i)]) << "spot " << i << " shows record " << i;
+    }
+    EXPECT_EQ(collection->carCollection.carDatas, records) << "every record is kept";
+
+    // Written back whole: the next load reads every record.
+    auto data = std::make_unique<brindlow::SerializableData>();
+    collection->OnSerialize(*data);
+    collection->carCollection = {};
+    collection->OnDeserialize(*data);
+    EXPECT_EQ(collection->carCollection.carDatas, records);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Park, CollectionSizes,
+    ::testing::Values(CollectionSizeCase{"Empty", 0, 1, 0}, CollectionSizeCase{"FewerThanTheSpots", 2, 1, 2},
+                      CollectionSizeCase{"AsManyAsTheSpots", 3, 1, 3}, CollectionSizeCase{"OneMore", 4, 1, 3},
+                      CollectionSizeCase{"ThousandsInTheLargestPark", 5000, 3, 9}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(CarParkTest, RecordsAreMatchedToTheCatalogueByExactName) {
     collection->cars.emplace_back(truck);  // the truck is in the catalogue twice
