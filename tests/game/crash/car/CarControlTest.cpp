@@ -596,6 +596,42 @@ TEST_F(CarFixture, ShowCaseStopsTheCarAndAddsTheRecordsDentsOnTop) {
     EXPECT_TRUE(reports.damage.empty());
 }
 
+// The rules go on damaging a car once its run has ended: collecting it replays its hits once
+// more on its dented body (the car park shows it with its record), so a wheel that its run
+// pushed more than half-way to coming off comes off then; and a crash still dents it, since
+// nothing turns its controller's damage off.
+TEST_F(CarFixture, AFinishedCarIsStillDamagedByTheCollectReplayAndByACrash) {
+    TestCar& car = MakeRunCar();
+    game::VehicleDamage& d = car.damage();
+    car.control->DamageCarNow(Event({{-1.0f, 0.3f, 1.4f}}, 8.0f));  // beside the front left wheel
+    ASSERT_FALSE(d.damagedWheelData.empty());
+    const float pushed = Vector3::Distance(d.damagedWheelData[0].wheelPosition, d.originalWheelData[0].wheelPosition);
+    ASSERT_GT(pushed, d.maximumDamage * 0.25f);
+    ASSERT_LT(pushed, d.maximumDamage * 0.5f);
+    ASSERT_TRUE(car.control->IsWheelsOkay());
+
+    signals->OnLevelSuccess->Raise({"0", 0});
+    const float finished = car.control->GetCarDamage();
+    car.control->ShowCase(car.control->GetCarData());  // as the car park does when collecting it
+    EXPECT_FALSE(car.wheels[0]->gameObject().activeSelf()) << "the replay took the wheel off";
+    EXPECT_GT(car.control->GetCarDamage(), finished) << "the replay deepened the dents";
+
+    const float parked = car.control->GetCarDamage();
+    engine::GameObject& wall = engine::GameObject::Create("Wall");
+    engine::Collision crash;
+    crash.gameObject = &wall;
+    crash.transform = &wall.transform();
+    engine::ContactPoint contact;
+    contact.point = car.transform().TransformPoint({0, 0.5f, -2.0f});
+    contact.normal = {0, 0, 1};
+    crash.contacts.push_back(contact);
+    crash.contactCount = 1;
+    crash.impulse = {0, 0, 60000.0f};
+    crash.relativeVelocity = {0, 0, 10};
+    car.controller->OnCollisionEnter(crash);
+    EXPECT_GT(car.control->GetCarDamage(), parked) << "a crash dents the stopped car";
+}
+
 // --- end of the level --------------------------------------------------------------------------
 
 TEST_F(CarFixture, SuccessStopsTheCarAndRaisesItsValue) {
