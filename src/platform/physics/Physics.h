@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <span>
 
 #include "platform/math/Math.h"
 #include "platform/object/Object.h"
@@ -61,6 +62,17 @@ public:
     static bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
                            float maxDistance = Infinity, std::int32_t layerMask = LayerMask::Everything,
                            bool hitTriggers = false, const Rigidbody* ignore = nullptr);
+
+    // Whether a sphere of `radius` at `center` reaches into any collider, with the filters of
+    // Raycast. Unlike a sweep, it sees a collider the sphere is already inside (a sweep reports
+    // only what it meets on its way). A collider that merely touches the sphere does not count.
+    static bool CheckSphere(Vector3 center, float radius, std::int32_t layerMask = LayerMask::Everything,
+                            bool hitTriggers = false, const Rigidbody* ignore = nullptr);
+    // The colliders such a sphere reaches into, each once and in no set order: as many as fit in
+    // `results` are written there, and their number is returned. Allocates nothing.
+    static int OverlapSphere(Vector3 center, float radius, std::span<Collider*> results,
+                             std::int32_t layerMask = LayerMask::Everything, bool hitTriggers = false,
+                             const Rigidbody* ignore = nullptr);
 
     // Layers a and b stop (ignore = true) or start colliding. Pairs already touching part
     // at the next step.

@@ -1,7 +1,10 @@
-// Scene queries: rays and sphere sweeps against the world as the last step left it.
+// Scene queries: rays, sphere sweeps and sphere overlaps against the world as the last step
+// left it.
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <cmath>
+#include <cstddef>
+#include <span>
 
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorldState.h"
@@ -56,6 +59,34 @@ using RayCallback = FilteredClosest<btCollisionWorld::ClosestRayResultCallback, 
 using SweepCallback =
     FilteredClosest<btCollisionWorld::ClosestConvexResultCallback, btCollisionWorld::LocalConvexResult>;
 
+// Bullet's contact test of a sphere, asking the filter: it notes the distinct colliders the
+// sphere reaches into (touching is not overlapping) as long as there is room for them.
+struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
+    OverlapCallback(const btCollisionObject& s, QueryFilter f, std::span<Collider*> out)
+        : sphere(s), filter(f), results(out) {}
+    const btCollisionObject& sphere;
+    QueryFilter filter;
+    std::span<Collider*> results;
+    std::size_t found = 0;
+    bool any = false;
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Accepts(proxy); }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int indexA,
+                             const btCollisionObjectWrapper* b, int, int indexB) override {
+        if (!(cp.getDistance() < 0.0f)) return 0;
+        any = true;
+        // The other side: the collider's own object, or its body's with the compound child.
+        const bool aIsSphere = a->getCollisionObject() == &sphere;
+        const ObjectTag* t = TagOf((aIsSphere ? b : a)->getCollisionObject());
+        if (!t || found == results.size()) return 0;
+        Collider* c = ColliderAt(*t, t->collider ? -1 : (aIsSphere ? indexB : indexA));
+        if (!c) return 0;
+        for (std::size_t i = 0; i < found; ++i)
+            if (results[i] == c) return 0;
+        results[found++] = c;
+        return 0;
+    }
+};
+
 }  // namespace
 
 bool RaycastImpl(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, std::int32_t mask,
@@ -95,6 +126,27 @@ bool SphereCastImpl(Vector3 origin, float radius, Vector3 direction, RaycastHit&
     return true;
 }
 
+int OverlapSphereImpl(Vector3 center, float radius, std::span<Collider*> results, std::int32_t mask, bool hitTriggers,
+                      const Rigidbody* ignore, bool* any) {
+    if (any) *any = false;
+    if (!(radius > 0.0f) || !std::isfinite(radius) || !std::isfinite(center.x) || !std::isfinite(center.y) ||
+        !std::isfinite(center.z))
+        return 0;
+    // The sphere stands in the world only for the test, on the stack: nothing is allocated for
+    // it, and the pair's collision algorithm comes from Bullet's pooled blocks.
+    btSphereShape sphere(radius);
+    btCollisionObject object;
+    object.setCollisionShape(&sphere);
+    btTransform pose;
+    pose.setIdentity();
+    pose.setOrigin(ToBt(center));
+    object.setWorldTransform(pose);
+    OverlapCallback cb(object, QueryFilter{mask, hitTriggers, ignore}, results);
+    W().world.contactTest(&object, cb);
+    if (any) *any = cb.any;
+    return static_cast<int>(cb.found);
+}
+
 }  // namespace engine::physics_detail
 
 namespace engine {
@@ -114,6 +166,18 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, std:
 bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
                         std::int32_t layerMask, bool hitTriggers, const Rigidbody* ignore) {
     return SphereCastImpl(origin, radius, direction, hit, maxDistance, layerMask, hitTriggers, ignore);
+}
+
+bool Physics::CheckSphere(Vector3 center, float radius, std::int32_t layerMask, bool hitTriggers,
+                          const Rigidbody* ignore) {
+    bool any = false;
+    OverlapSphereImpl(center, radius, {}, layerMask, hitTriggers, ignore, &any);
+    return any;
+}
+
+int Physics::OverlapSphere(Vector3 center, float radius, std::span<Collider*> results, std::int32_t layerMask,
+                           bool hitTriggers, const Rigidbody* ignore) {
+    return OverlapSphereImpl(center, radius, results, layerMask, hitTriggers, ignore, nullptr);
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <span>
 #include <vector>
 
 #include "platform/object/GameObject.h"
@@ -393,6 +395,88 @@ TEST_F(PhysicsTest, SphereCastsStopWhereTheSphereTouchesAndHonourLayerMasks) {
     EXPECT_EQ(hit.distance, 0.0f);
     EXPECT_FALSE(Physics::SphereCast({0, 2, 0}, 0.5f, Vector3::zero(), hit, 10.0f));
     EXPECT_FALSE(Physics::SphereCast({0, 2, 0}, 0.0f, Vector3::forward(), hit, 10.0f));
+}
+
+// A sphere that starts partly inside a shape is where a sweep is unreliable (it may report
+// nothing); an overlap test sees it, by how far the sphere reaches into the shape.
+TEST_F(PhysicsTest, SphereOverlapsSeeWhatTheSphereReachesIntoAndHonourTheFilters) {
+    GameObject& pillar = GameObject::Create("Pillar");
+    pillar.transform().SetPosition({0, 2, 5});
+    auto& pillarBox = pillar.AddComponent<BoxCollider>();
+    pillarBox.size = {1, 4, 1};  // its near face at z 4.5
+    pillar.SetLayer(8);
+    // A drum on a kinematic body, as the crusher rollers have: a capsule lying across x.
+    GameObject& drum = GameObject::Create("Drum");
+    drum.transform().SetPosition({10, 3, 0});
+    auto& drumCapsule = drum.AddComponent<CapsuleCollider>();
+    drumCapsule.direction = 0;
+    drumCapsule.radius = 0.8f;
+    drumCapsule.height = 6.0f;
+    Rigidbody& drumBody = drum.AddComponent<Rigidbody>();
+    drumBody.isKinematic = true;
+    drum.SetLayer(9);
+    GameObject& zone = GameObject::Create("Zone");
+    zone.transform().SetPosition({-10, 2, 0});
+    auto& zoneBox = zone.AddComponent<BoxCollider>();
+    zoneBox.size = {2, 2, 2};
+    zoneBox.isTrigger = true;
+    Seconds(0.02f);
+
+    struct Case {
+        const char* what;
+        Vector3 center;
+        float radius;
+        bool overlaps;
+    };
+    const Case cases[] = {
+        {"wholly inside the pillar", {0, 2, 5}, 0.2f, true},
+        {"0.2 m into its face", {0, 2, 4.2f}, 0.5f, true},
+        {"2 cm into its edge", {0.84f, 2, 4.16f}, 0.5f, true},
+        {"0.1 m short of its face", {0, 2, 3.9f}, 0.5f, false},
+        {"beside it", {1.6f, 2, 5}, 0.5f, false},
+        {"0.1 m into the drum from below", {12, 1.5f, 0}, 0.8f, true},
+        {"its centre in the drum's axis", {10, 3, 0}, 0.3f, true},
+        {"past the drum's rounded end", {13.7f, 3, 0}, 0.6f, false},
+        {"in the trigger only", {-10, 2, 0}, 0.5f, false},
+        {"in open air", {0, 10, 0}, 2.0f, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Physics::CheckSphere(c.center, c.radius), c.overlaps) << c.what;
+        Collider* found[2] = {};
+        EXPECT_EQ(Physics::OverlapSphere(c.center, c.radius, found), c.overlaps ? 1 : 0) << c.what;
+    }
+
+    // Which collider: the static one itself, a body's by its part.
+    Collider* found[4] = {};
+    ASSERT_EQ(Physics::OverlapSphere({0, 2, 4.2f}, 0.5f, found), 1);
+    EXPECT_EQ(found[0], &pillarBox);
+    ASSERT_EQ(Physics::OverlapSphere({12, 1.5f, 0}, 0.8f, found), 1);
+    EXPECT_EQ(found[0], &drumCapsule);
+    EXPECT_EQ(found[0]->attachedRigidbody(), &drumBody);
+    // Both at once, each once however many contact points it has; no room, none written.
+    EXPECT_EQ(Physics::OverlapSphere({5, 2.5f, 2.5f}, 6.0f, found), 2);
+    EXPECT_EQ(Physics::OverlapSphere({5, 2.5f, 2.5f}, 6.0f, std::span<Collider*>{}), 0);
+    EXPECT_TRUE(Physics::CheckSphere({5, 2.5f, 2.5f}, 6.0f));
+
+    // Filters: layers, the ignored body, triggers when asked.
+    EXPECT_FALSE(Physics::CheckSphere({0, 2, 5}, 0.2f, ~LayerMask::Of(8)));
+    EXPECT_TRUE(Physics::CheckSphere({12, 1.5f, 0}, 0.8f, LayerMask::Of(9)));
+    EXPECT_FALSE(Physics::CheckSphere({12, 1.5f, 0}, 0.8f, LayerMask::Everything, false, &drumBody));
+    EXPECT_TRUE(Physics::CheckSphere({-10, 2, 0}, 0.5f, LayerMask::Everything, true));
+    ASSERT_EQ(Physics::OverlapSphere({-10, 2, 0}, 0.5f, found, LayerMask::Everything, true), 1);
+    EXPECT_EQ(found[0], &zoneBox);
+
+    // The world as the last step left it: the drum moved away counts where it is after a step.
+    drum.transform().SetPosition({10, 30, 0});
+    EXPECT_TRUE(Physics::CheckSphere({12, 1.5f, 0}, 0.8f));
+    Seconds(0.02f);
+    EXPECT_FALSE(Physics::CheckSphere({12, 1.5f, 0}, 0.8f));
+
+    // No radius, no sphere; a position that is not a number overlaps nothing.
+    EXPECT_FALSE(Physics::CheckSphere({0, 2, 5}, 0.0f));
+    EXPECT_FALSE(Physics::CheckSphere({0, 2, 5}, -1.0f));
+    EXPECT_FALSE(Physics::CheckSphere({0, std::nanf(""), 5}, 1.0f));
+    EXPECT_FALSE(Physics::CheckSphere({0, 2, 5}, std::numeric_limits<float>::infinity()));
 }
 
 TEST_F(PhysicsTest, AMeshColliderTakesItsMeshAnewWhenSetAgain) {
