@@ -584,6 +584,44 @@ TEST_F(PhysicsTest, WhatStoodStillForManyStepsIsFoundWhereItMovesNext) {
     }
 }
 
+// A collider belongs to the nearest enabled body at or above it, whatever changed since the
+// last step: its object moved under another body, a body added on its own object, disabled.
+TEST_F(PhysicsTest, AColliderFollowsTheBodyAboveItThroughEveryChangeOfHierarchy) {
+    Physics::SetGravity(Vector3::zero());
+    auto body = [&](const char* name, float x) -> Rigidbody& {
+        GameObject& g = GameObject::Create(name);
+        g.transform().SetPosition({x, 0, 0});
+        Rigidbody& rb = g.AddComponent<Rigidbody>();
+        rb.isKinematic = true;
+        return rb;
+    };
+    Rigidbody& a = body("A", 0.0f);
+    Rigidbody& b = body("B", 10.0f);
+    GameObject& part = GameObject::Create("Part", &a.transform());
+    part.AddComponent<BoxCollider>();
+    auto owner = [&]() -> Rigidbody* {
+        Seconds(0.02f);
+        RaycastHit hit;
+        if (!Physics::Raycast(part.transform().position() + Vector3{0, 5, 0}, Vector3::down(), hit)) {
+            ADD_FAILURE() << "the ray missed the part";
+            return nullptr;
+        }
+        return hit.rigidbody.Get();
+    };
+    EXPECT_EQ(owner(), &a);
+    part.transform().SetParent(&b.transform(), false);
+    EXPECT_EQ(owner(), &b);
+    Rigidbody& own = part.AddComponent<Rigidbody>();
+    own.isKinematic = true;
+    EXPECT_EQ(owner(), &own);
+    own.SetEnabled(false);
+    EXPECT_EQ(owner(), &b);
+    b.SetEnabled(false);
+    EXPECT_EQ(owner(), nullptr);  // a static collider now
+    part.transform().SetParent(&a.transform(), false);
+    EXPECT_EQ(owner(), &a);
+}
+
 TEST_F(PhysicsTest, ABodysBoundsHoldItsSolidCollidersBeforeAndAfterItsFirstStep) {
     Rigidbody& body = Box("Body", {0, 5, 0});
     body.useGravity = false;
