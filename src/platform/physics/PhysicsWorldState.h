@@ -72,6 +72,9 @@ protected:
     void saveKinematicState(btScalar timeStep) override;
     // As Bullet's own: each dynamic body's damping, and the pose its velocities lead to.
     void predictUnconstraintMotion(btScalar timeStep) override;
+    // As Bullet's own, which for bodies that sweep no motion (none asks to) only resets their
+    // hit fractions: the pose it would predict for each awake body is not worked out.
+    void createPredictiveContacts(btScalar timeStep) override;
 };
 
 struct WorldState {
