@@ -4,7 +4,9 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <unordered_map>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -184,6 +186,37 @@ float SumOfDistances(const Vector3* a, const Vector3* b, std::size_t n) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
+// Shared undeformed arrays
+
+const std::vector<Vector3>& SharedMeshVerts::None() {
+    static const std::vector<Vector3> none;
+    return none;
+}
+
+SharedMeshVerts SharedMeshVerts::Of(const std::vector<Vector3>& vertices) {
+    // The live arrays by a hash of their bytes; entries whose cars are all gone are dropped
+    // as new ones come.
+    static std::unordered_multimap<std::uint64_t, std::weak_ptr<const std::vector<Vector3>>> live;
+    std::uint64_t hash = 1469598103934665603ull ^ vertices.size();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(vertices.data());
+    for (std::size_t i = 0; i < vertices.size() * sizeof(Vector3); ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    SharedMeshVerts out;
+    auto [first, last] = live.equal_range(hash);
+    for (auto it = first; it != last; ++it) {
+        std::shared_ptr<const std::vector<Vector3>> held = it->second.lock();
+        if (held && held->size() == vertices.size() &&
+            (vertices.empty() || std::memcmp(held->data(), vertices.data(), vertices.size() * sizeof(Vector3)) == 0)) {
+            out.verts_ = std::move(held);
+            return out;
+        }
+    }
+    for (auto it = live.begin(); it != live.end();) it = it->second.expired() ? live.erase(it) : std::next(it);
+    out.verts_ = std::make_shared<const std::vector<Vector3>>(vertices);
+    live.emplace(hash, out.verts_);
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------
 // Set-up
 
 bool VehicleDamage::IsInitialized() const { return carController.Get() != nullptr; }
@@ -278,7 +311,7 @@ void VehicleDamage::CheckMeshData() {
         MeshFilter* f = meshFilters[i].Get();
         engine::Mesh* m = f ? f->mesh() : nullptr;
         if (!m) continue;
-        originalMeshData[i].meshVerts = m->vertices();
+        originalMeshData[i].meshVerts = SharedMeshVerts::Of(m->vertices());
         damagedMeshData[i].meshVerts = m->vertices();
         motion_[i].bits.resize((m->vertices().size() + 63) / 64);  // made here, not in a hit's frame
     }
@@ -426,7 +459,7 @@ void VehicleDamage::DamageMeshAt(const Vector3* worldPoints, std::size_t count, 
             const Vector3 dir = (wp - carPos).Normalized();
             const Vector3 local = meshT.InverseTransformPoint(wp);
             std::vector<Vector3>& deformedVerts = damagedMeshData[i].meshVerts;
-            const std::vector<Vector3>& undeformed = originalMeshData[i].meshVerts;
+            const std::vector<Vector3>& undeformed = originalMeshData[i].meshVerts.get();
             Vector3* d = deformedVerts.data();
             const Vector3* u = undeformed.data();
             const std::size_t n = std::min(deformedVerts.size(), undeformed.size());
@@ -650,7 +683,7 @@ void VehicleDamage::RepairStep(float g) {
         MeshFilter* filter = meshFilters[i].Get();
         engine::Mesh* mesh = filter ? filter->mesh() : nullptr;
         if (!mesh) continue;
-        const std::vector<Vector3>& undeformed = originalMeshData[i].meshVerts;
+        const std::vector<Vector3>& undeformed = originalMeshData[i].meshVerts.get();
         const std::span<Vector3> visible = mesh->EditVertices(recalculateNormals, recalculateBounds);
         // The repaired vertices become the deformed data too: a repair drops the target.
         std::vector<Vector3>& out = damagedMeshData[i].meshVerts;
@@ -732,7 +765,7 @@ void VehicleDamage::MarkMoving(std::size_t i, std::size_t k) {
 VehicleDamage::DamageValueInput VehicleDamage::DamageValueInputOf(std::size_t i) {
     MeshFilter* filter = meshFilters[i].Get();
     engine::Mesh* mesh = filter ? filter->mesh() : nullptr;
-    const std::vector<Vector3>& u = originalMeshData[i].meshVerts;
+    const std::vector<Vector3>& u = originalMeshData[i].meshVerts.get();
     const std::vector<Vector3>& d = damagedMeshData[i].meshVerts;
     return {filter, mesh, mesh ? mesh->vertexCount() : 0, u.data(), u.size(), d.data(), d.size()};
 }

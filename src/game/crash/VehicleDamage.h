@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "game/crash/ContactDamageData.h"
@@ -40,6 +41,34 @@ enum class DeformationMode {
 // The vertex positions of one mesh in the mesh's own frame (undeformed or deformed).
 struct originalMeshVerts {
     std::vector<engine::Vector3> meshVerts;
+};
+
+// An undeformed vertex array, read-only and shared by every car whose mesh had the same
+// vertices when its data was made: the cars of one model keep one copy of their undented
+// body. Read as a std::vector<Vector3> is read.
+class SharedMeshVerts {
+public:
+    SharedMeshVerts() = default;
+    // The live array equal, bit for bit, to `vertices`; a new one when no car holds one.
+    static SharedMeshVerts Of(const std::vector<engine::Vector3>& vertices);
+
+    const std::vector<engine::Vector3>& get() const { return verts_ ? *verts_ : None(); }
+    operator const std::vector<engine::Vector3>&() const { return get(); }
+    std::size_t size() const { return get().size(); }
+    bool empty() const { return get().empty(); }
+    const engine::Vector3* data() const { return get().data(); }
+    const engine::Vector3& operator[](std::size_t i) const { return get()[i]; }
+    auto begin() const { return get().begin(); }
+    auto end() const { return get().end(); }
+
+private:
+    static const std::vector<engine::Vector3>& None();
+    std::shared_ptr<const std::vector<engine::Vector3>> verts_;
+};
+
+// The undeformed vertices of one mesh.
+struct undeformedMeshVerts {
+    SharedMeshVerts meshVerts;
 };
 
 // A wheel's local pose (undeformed or deformed); the rotation is recorded, never read.
@@ -127,7 +156,7 @@ public:
     float maximumDamage = 0.5f;  // 0 or less: no limit and no wheel detachment
     float minimumCollisionImpulse = 0.5f;
     float minimumVertDistanceForDamagedMesh = 0.002f;
-    std::vector<originalMeshVerts> originalMeshData;
+    std::vector<undeformedMeshVerts> originalMeshData;
     std::vector<originalMeshVerts> damagedMeshData;
     std::vector<originalWheelPos> originalWheelData;
     std::vector<originalWheelPos> damagedWheelData;

@@ -176,9 +176,13 @@ TEST_F(CarParkTest, CollectedCarsAreRebuiltInCollectionOrderEachWithItsOwnDents)
     EXPECT_TRUE(first->gameObject().activeSelf());
     EXPECT_TRUE(first->carController->rigidbody()->isKinematic);
     EXPECT_FALSE(first->canUseCar);
-    // Dents replayed per car, never shared.
+    // Dents replayed per car, never shared; the undented body is one array for the model.
     EXPECT_GT(first->GetCarDamage(), 0.0f);
     EXPECT_GT(second->GetCarDamage(), first->GetCarDamage());
+    auto undented = [](CarControl* car) {
+        return static_cast<game::VehicleDamage*>(car->carController->damage())->originalMeshData.at(0).meshVerts.data();
+    };
+    EXPECT_EQ(undented(first), undented(second));
 
     // Parked cars listen to nothing: the sell channel does not sell them.
     carSignals->carSellSignal->Raise();
