@@ -1,11 +1,13 @@
 // Where the quiet frames of real play allocate: plays levels as figures_bench does, records
 // the call stack of every allocation made on the frame's thread, and for every quiet frame
-// (steady driving and SDK frames, bench/common/RealPlay.h) that allocated prints its kind,
-// its count and the sites of its allocations, then each distinct stack with how often it was
-// seen. The bot's thinking (app::AutoplayPlanner) shows among the stacks, though the frame's
-// count leaves it out. Names and lines need a build with -g (addr2line reads them):
+// (steady driving and SDK frames, bench/common/RealPlay.h; or every frame of one kind) that
+// allocated prints its kind, its count and the sites of its allocations, then each distinct
+// stack with how often it was seen. The bot's thinking (app::AutoplayPlanner) shows among the
+// stacks, though the frame's count leaves it out. Names and lines need a build with -g
+// (addr2line reads them):
 //   cmake -S . -B build/trace -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-g
-//   build/trace/bench/figures/quiet_where [levels, 3] [seed, 1]
+//   build/trace/bench/figures/quiet_where [levels, 3] [seed, 1] [kind: the quiet ones, or one
+//   of RealPlay's kinds such as checkpoint or hit]
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -101,6 +103,10 @@ std::string SymbolizeUncached(void* address) {
 int main(int argc, char** argv) {
     const int levels = argc > 1 ? std::atoi(argv[1]) : 3;
     const int seed = argc > 2 ? std::atoi(argv[2]) : 1;
+    const char* kind = argc > 3 ? argv[3] : nullptr;
+    const auto traced = [kind](const bench::PlayedFrame& f) {
+        return kind ? std::strcmp(bench::kFrameKindNames[f.kind], kind) == 0 : f.Quiet();
+    };
     gMain = pthread_self();
     gStacks = new std::array<Stack, kPerFrame>();
     void* warm[4];
@@ -111,7 +117,7 @@ int main(int argc, char** argv) {
     bench::SetAllocationHook(&Record);
     bench::PlayLevels(levels, seed, [&](const bench::PlayedFrame& f) {
         ++frame;
-        if (f.Quiet() && f.allocations > 0) {
+        if (traced(f) && f.allocations > 0) {
             bench::SetAllocationHook(nullptr);
             std::printf("frame %d of level %d: %s, %llu allocations\n", frame, f.levelsFinished,
                         bench::kFrameKindNames[f.kind], static_cast<unsigned long long>(f.allocations));

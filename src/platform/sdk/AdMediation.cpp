@@ -26,12 +26,6 @@ struct FullScreenUnit {
 };
 using FullScreenEntry = std::pair<const std::string, FullScreenUnit>;
 
-struct BannerUnit {
-    BannerPosition position = BannerPosition::BottomCenter;
-    std::optional<Color> background;
-    bool visible = false;
-    bool paid = false;  // a banner pays once, when it first becomes visible
-};
 
 struct Showing {
     AdMediation::ShownAd ad;
@@ -85,8 +79,10 @@ struct State {
     bool initialized_ = false;
     std::map<std::string, FullScreenUnit> interstitials;
     std::map<std::string, FullScreenUnit> rewardeds;
-    std::map<std::string, BannerUnit> banners;
-    std::vector<std::string> bannerOrder;
+    // The banners as a host draws them, in the order made (read every frame, so kept), and
+    // whether each has paid: a banner pays once, when it first becomes visible.
+    std::vector<AdMediation::BannerView> banners;
+    std::vector<bool> bannerPaid;
     // The ad on screen while `isShowing`, and the one whose close is being reported: both
     // kept, their texts assigned in place.
     bool isShowing = false;
@@ -349,33 +345,47 @@ void AdMediation::ShowRewardedAd(const std::string& adUnitId, const std::optiona
     Show(AdFormat::Rewarded, adUnitId, placement, customData);
 }
 
+namespace {
+
+// The banner of that unit, or -1.
+int BannerIndex(const std::string& adUnitId) {
+    const auto& banners = S().banners;
+    for (std::size_t i = 0; i < banners.size(); ++i)
+        if (banners[i].adUnitId == adUnitId) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
 void AdMediation::CreateBanner(const std::string& adUnitId, BannerPosition position) {
     State& s = S();
     Call("CreateBanner", {kUnit, adUnitId, " position=", std::to_string(static_cast<int>(position))});
-    if (!s.banners.count(adUnitId)) s.bannerOrder.push_back(adUnitId);
-    BannerUnit& b = s.banners[adUnitId];
-    b.position = position;
+    int at = BannerIndex(adUnitId);
+    if (at < 0) {
+        s.banners.push_back({adUnitId, BannerPosition::BottomCenter, std::nullopt, false});
+        s.bannerPaid.push_back(false);
+        at = static_cast<int>(s.banners.size()) - 1;
+    }
+    s.banners[static_cast<std::size_t>(at)].position = position;
 }
 
 void AdMediation::SetBannerBackgroundColor(const std::string& adUnitId, Color color) {
     Call("SetBannerBackgroundColor", {kUnit, adUnitId, " color=", FloatText(color.r), ",", FloatText(color.g), ",",
                                       FloatText(color.b), ",", FloatText(color.a)});
-    auto it = S().banners.find(adUnitId);
-    if (it != S().banners.end()) it->second.background = color;
+    if (const int at = BannerIndex(adUnitId); at >= 0) S().banners[static_cast<std::size_t>(at)].background = color;
 }
 
 void AdMediation::ShowBanner(const std::string& adUnitId) {
     State& s = S();
     Call("ShowBanner", {kUnit, adUnitId});
-    auto it = s.banners.find(adUnitId);
-    if (it == s.banners.end()) {
+    const int at = BannerIndex(adUnitId);
+    if (at < 0) {
         Call("ShowRefused", {kUnit, adUnitId, " reason=no banner created"});
         return;
     }
-    BannerUnit& b = it->second;
-    b.visible = true;
-    if (b.paid) return;
-    b.paid = true;
+    s.banners[static_cast<std::size_t>(at)].visible = true;
+    if (s.bannerPaid[static_cast<std::size_t>(at)]) return;
+    s.bannerPaid[static_cast<std::size_t>(at)] = true;
     AdInfo info;
     FillInfo(info, AdFormat::Banner, adUnitId, "");
     PostRevenue(AdFormat::Banner, adUnitId, info);
@@ -394,14 +404,7 @@ void AdMediation::CloseAd(bool rewardEarned) {
     Sdk::Post(1, "ad closes", [serial, rewardEarned] { Close(serial, rewardEarned); });
 }
 
-std::vector<AdMediation::BannerView> AdMediation::Banners() {
-    std::vector<BannerView> out;
-    for (const std::string& id : S().bannerOrder) {
-        const BannerUnit& b = S().banners.at(id);
-        out.push_back({id, b.position, b.background, b.visible});
-    }
-    return out;
-}
+const std::vector<AdMediation::BannerView>& AdMediation::Banners() { return S().banners; }
 
 void AdMediation::ScriptLoadResults(AdFormat format, std::vector<bool> outcomes) {
     auto& script = S().scripted[Index(format)];
@@ -427,7 +430,7 @@ void AdMediation::Reset() {
     s.interstitials.clear();
     s.rewardeds.clear();
     s.banners.clear();
-    s.bannerOrder.clear();
+    s.bannerPaid.clear();
     s.isShowing = false;
     for (PendingRevenue& r : s.revenues) r.used = false;
     ++s.generation;

@@ -111,7 +111,8 @@ public:
         std::optional<Color> background;
         bool visible;
     };
-    static std::vector<BannerView> Banners();
+    // In the order made; read in place (a host draws them every frame).
+    static const std::vector<BannerView>& Banners();
 
     // Tests: the outcomes (true: filled) of the next loads of a format, used before the fill rate.
     static void ScriptLoadResults(AdFormat format, std::vector<bool> outcomes);
