@@ -5,6 +5,7 @@
 // written into texts the asset keeps, so a raise allocates nothing once they have grown.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,8 +24,13 @@ class Event : public engine::Asset {
 public:
     void Fields(engine::FieldVisitor& v) override { engine::Field(v, "eventType", eventType); }
 
-    // Every enable makes a fresh device proxy, replacing any earlier one.
-    void OnEnable() override { eventStreamProxy = std::make_shared<AndroidEventStreamProxy>(); }
+    // Every enable makes a fresh device proxy, replacing any earlier one, and gives the data
+    // text its room (an ad impression's JSON), so that no raise in play has to grow it.
+    void OnEnable() override {
+        eventStreamProxy = std::make_shared<AndroidEventStreamProxy>();
+        if (!data_) data_.emplace();
+        data_->reserve(kDataRoom);
+    }
 
     // A payload record is raised with the defaults; a ready JSON text (T = text) with
     // isJsonString true. With isJsonString true a payload that is not a text is published as
@@ -60,6 +66,7 @@ public:
     std::shared_ptr<INativeEventStreamProxy> eventStreamProxy;
 
 private:
+    static constexpr std::size_t kDataRoom = 160;
     // The texts every raise writes its name (when suffixed) and data into.
     std::string name_;
     std::optional<std::string> data_;

@@ -47,6 +47,19 @@ void QuiloAds::Start() {
         this, [](const engine::SdkConfiguration&) { engine::GameplayAnalytics::RecordMediationImpressions(); });
 
     engine::AdMediation::SetSdkKey(SDK_KEY);
+
+    // The impression record and the revenue report get their texts' room now (placements such
+    // as a scene transition's, unit ids, network names), so that no impression in play grows
+    // them.
+    constexpr std::size_t kTextRoom = 48;
+    const auto room = [] {
+        std::string text;
+        text.reserve(kTextRoom);
+        return text;
+    };
+    _impression.emplace(0.0, room(), room(), room(), room());
+    for (std::string* text : {&_report.adRevenueNetwork, &_report.adRevenueUnit, &_report.adRevenuePlacement})
+        text->reserve(kTextRoom);
 }
 
 void QuiloAds::Initialize() { engine::AdMediation::InitializeSdk(); }
