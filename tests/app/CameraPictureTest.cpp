@@ -1,9 +1,10 @@
 // The follow camera as a player sees it: the autoplay bot plays the real game while the
 // desktop renderer draws the frames that matter, at the window shapes the game is played in.
-// Driving under the crusher rollers, no frame is filled by the inside of a roller, and the
-// camera's near plane stays clear of every obstacle's and the scenery's colliders;
-// the last frame of a collection into the car park shows the parked car whole, whichever
-// floor it takes.
+// In every frame played, the camera's near plane stays clear of the obstacles' and the
+// scenery's colliders and of what every car draws (no picture from inside a car); driving
+// under the crusher rollers, including out from under a drum that has just let go of the car,
+// the road shows and no roller fills the picture; the last frame of a collection into the car
+// park shows the parked car whole, whichever floor it takes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "core/SerializableData.h"
 #include "game/crash/CarControl.h"
 #include "game/crash/CarSignals.h"
+#include "game/crash/Road.h"
 #include "game/crash/TopDownRollerElement.h"
 #include "level/LevelSignals.h"
 #include "platform/assets/Resources.h"
@@ -87,15 +89,19 @@ double Covered(const Picture& with, const Picture& without) {
     return static_cast<double>(n) / static_cast<double>(with.size() / 4);
 }
 
+// How far `point` is from a box given in `t`'s local frame (0 inside it).
+float BoxGap(const engine::Transform& t, Vector3 center, Vector3 extents, Vector3 point) {
+    const Vector3 local = t.InverseTransformPoint(point) - center;
+    const Vector3 inside{std::clamp(local.x, -extents.x, extents.x), std::clamp(local.y, -extents.y, extents.y),
+                         std::clamp(local.z, -extents.z, extents.z)};
+    return Vector3::Distance(point, t.TransformPoint(inside + center));
+}
+
 // How far `point` is from the collider's solid (boxes and capsules, as the obstacles have).
 float Gap(const engine::Collider& collider, Vector3 point) {
     const engine::Transform& t = collider.transform();
-    if (const auto* box = dynamic_cast<const engine::BoxCollider*>(&collider)) {
-        const Vector3 local = t.InverseTransformPoint(point) - box->center, half = box->size * 0.5f;
-        const Vector3 inside{std::clamp(local.x, -half.x, half.x), std::clamp(local.y, -half.y, half.y),
-                             std::clamp(local.z, -half.z, half.z)};
-        return Vector3::Distance(point, t.TransformPoint(inside + box->center));
-    }
+    if (const auto* box = dynamic_cast<const engine::BoxCollider*>(&collider))
+        return BoxGap(t, box->center, box->size * 0.5f, point);
     if (const auto* capsule = dynamic_cast<const engine::CapsuleCollider*>(&collider)) {
         const Vector3 mid = t.TransformPoint(capsule->center);
         const Vector3 axis = capsule->direction == 0 ? t.right() : capsule->direction == 1 ? t.up() : t.forward();
@@ -104,6 +110,20 @@ float Gap(const engine::Collider& collider, Vector3 point) {
         return Vector3::Distance(point, mid + axis * along) - capsule->radius;
     }
     return std::numeric_limits<float>::infinity();
+}
+
+// How far `point` is from what the object draws: the nearest box around one of its meshes.
+float DrawnGap(const engine::GameObject& root, Vector3 point) {
+    float gap = std::numeric_limits<float>::infinity();
+    root.Walk(false, [&](const engine::GameObject& g) {
+        const auto* renderer = g.GetComponent<engine::MeshRenderer>();
+        const auto* filter = g.GetComponent<engine::MeshFilter>();
+        if (!renderer || !renderer->visible || !filter || !filter->sharedMesh()) return true;
+        const engine::Bounds& b = filter->sharedMesh()->bounds();
+        gap = std::min(gap, BoxGap(g.transform(), b.center, b.extents, point));
+        return true;
+    });
+    return gap;
 }
 
 // The game loaded as the host loads it, drawn in an off-screen picture of one window shape.
@@ -170,53 +190,89 @@ protected:
     RollerPass() : CameraPlay(GetParam()) {}
 };
 
-// Level 2 (shown as LEVEL 3) has a row of crusher rollers: drums that come down from above
-// the camera's height to the road and go back up, while the car drives under them.
-TEST_P(RollerPass, NoRollerFillsThePictureAndTheNearPlaneStaysClear) {
-    int drawn = 0;
-    double worstRoller = 0;
-    float nearest = std::numeric_limits<float>::infinity();
-    long long nearestFrame = 0;
-    const app::AutoplaySummary summary = Play(2, 1, [&] {
-        engine::Camera* camera = CameraNow();
-        auto* car = engine::World::FindObjectOfType<game::CarControl>();
-        if (!camera || !car) return;
-        // Every frame: the near plane is clear of every solid the camera keeps out of.
-        camera->aspect = static_cast<float>(shape.width) / static_cast<float>(shape.height);
-        const Vector3 eye = camera->transform().position();
+// The worst of one measure over the frames, and the frame it was met in.
+struct Worst {
+    double value;
+    long long frame = 0;
+    void Least(double v) { Keep(v, v < value); }
+    void Most(double v) { Keep(v, v > value); }
+    void Keep(double v, bool worse) {
+        if (!worse) return;
+        value = v;
+        frame = engine::Time::frameCount();
+    }
+};
+
+// What the camera's near plane comes nearest to, frame by frame: the solids the camera keeps
+// out of (scenery and obstacles), and what the cars draw (the followed one and parked ones).
+struct NearPlaneWatch {
+    Worst obstacle{std::numeric_limits<double>::infinity()}, car{std::numeric_limits<double>::infinity()};
+
+    void Look(engine::Camera& camera, Shape shape) {
+        camera.aspect = static_cast<float>(shape.width) / static_cast<float>(shape.height);
+        const Vector3 eye = camera.transform().position();
+        const float reach = camera.NearPlaneReach();
         ForEachLive<engine::Collider>([&](const engine::Collider& c) {
             const int layer = c.gameObject().layer();
             if (c.isTrigger || (layer != kSceneryLayer && layer != kObstacleLayer)) return;
-            const float gap = Gap(c, eye) - camera->NearPlaneReach();
-            if (gap < nearest) {
-                nearest = gap;
-                nearestFrame = engine::Time::frameCount();
-            }
+            obstacle.Least(Gap(c, eye) - reach);
         });
-        // The frames of the pass: the camera within a few metres of a roller along the road.
+        ForEachLive<game::CarControl>(
+            [&](const game::CarControl& c) { car.Least(DrawnGap(c.gameObject(), eye) - reach); });
+    }
+    void Expect() const {
+        EXPECT_GE(obstacle.value, 0.0) << "at frame " << obstacle.frame << " the near plane reached "
+                                       << -obstacle.value << " m into an obstacle or the scenery";
+        EXPECT_GE(car.value, 0.0) << "at frame " << car.frame << " the near plane reached " << -car.value
+                                  << " m into a car";
+    }
+};
+
+// Level 2 (shown as LEVEL 3) has a row of crusher rollers: drums that come down from above
+// the camera's height to the road and go back up, while the car drives under them; as it comes
+// out from under one that has just let go of it, the drum is right behind the car.
+TEST_P(RollerPass, TheRoadShowsAndNothingIsSeenFromInside) {
+    int drawn = 0;
+    Worst roller{0.0}, road{1.0};
+    NearPlaneWatch near;
+    const app::AutoplaySummary summary = Play(2, 1, [&] {
+        engine::Camera* camera = CameraNow();
+        auto* rig = engine::World::FindObjectOfType<engine::FollowCameraRig>();
+        const engine::Transform* car = rig ? rig->follow.Get() : nullptr;
+        if (!camera || !car) return;
+        near.Look(*camera, shape);
+        const Vector3 eye = camera->transform().position();
+        // The frames of the pass: a roller between the camera and the car along the road, or
+        // within a few metres of either (the drum the car has just come out from under).
         std::vector<const engine::GameObject*> rollers;
         bool passing = false;
         ForEachLive<game::TopDownRollerElement>([&](const game::TopDownRollerElement& r) {
             rollers.push_back(&r.gameObject());
-            passing = passing || std::abs(r.transform().position().z - eye.z) < 3.0f;
+            const float z = r.transform().position().z, carZ = car->position().z;
+            passing = passing || (z > std::min(eye.z, carZ) - 3.0f && z < std::max(eye.z, carZ) + 3.0f);
         });
         if (!passing) return;
+        ++drawn;
         const Picture full = Draw();
         for (const auto* r : rollers) SetDrawn(*r, false);
         const Picture bare = Draw();
         for (const auto* r : rollers) SetDrawn(*r, true);
-        ++drawn;
-        const double roller = Covered(full, bare);
-        if (roller > worstRoller) {
-            worstRoller = roller;
-            Keep(full, "camera_roller_worst");
-        }
+        const double rollerShare = Covered(full, bare);
+        if (rollerShare > roller.value) Keep(full, "camera_roller_worst");
+        roller.Most(rollerShare);
+        // The road's surface seen: what changes when it is not drawn.
+        const auto* surface = engine::World::FindObjectOfType<game::Road>()->meshRenderer.Get();
+        SetDrawn(surface->gameObject(), false);
+        const double roadShare = Covered(full, Draw());
+        SetDrawn(surface->gameObject(), true);
+        if (roadShare < road.value) Keep(full, "camera_road_least");
+        road.Least(roadShare);
     });
     ASSERT_TRUE(summary.completed) << "the bot did not finish the level";
     ASSERT_GT(drawn, 30) << "the camera never passed a roller";
-    EXPECT_LT(worstRoller, 0.5) << "a roller filled the picture";
-    EXPECT_GE(nearest, 0.0f) << "at frame " << nearestFrame << " the near plane reached " << -nearest
-                             << " m into an obstacle or the scenery";
+    EXPECT_LT(roller.value, 0.5) << "at frame " << roller.frame << " a roller filled the picture";
+    EXPECT_GT(road.value, 0.1) << "at frame " << road.frame << " the road hardly showed";
+    near.Expect();
 }
 
 // A spot on the ground floor under two floors, and one on the middle floor, of the
@@ -227,7 +283,8 @@ protected:
 };
 
 // The last frame of the collection: the parked car is in the picture whole (none of its
-// pixels on the picture's edge) and seen from a distance, not in close-up.
+// pixels on the picture's edge) and seen from a distance, not in close-up. Every frame of the
+// two levels, the near plane is clear (the first level's hammers swing right behind the car).
 TEST_P(Collection, TheLastFrameShowsTheParkedCarWhole) {
     const int taken = std::get<1>(GetParam());  // cars parked before: the car takes the next spot
     std::string parked;
@@ -254,7 +311,9 @@ TEST_P(Collection, TheLastFrameShowsTheParkedCarWhole) {
     carSignals->carCollectSignal->RegisterListener({&player, &Player::Collect}, 1000);
     levelSignals->OnLevelFinish->RegisterListener({&player, &Player::Finished}, 1000);
     Picture full, bare, lastFull, lastBare;
+    NearPlaneWatch near;
     const app::AutoplaySummary summary = Play(0, 2, [&] {
+        if (engine::Camera* camera = CameraNow()) near.Look(*camera, shape);
         if (!player.collecting) return;
         if (player.finished) {
             // The frame the level finished in opens the result screen: the one before it is the
@@ -276,6 +335,7 @@ TEST_P(Collection, TheLastFrameShowsTheParkedCarWhole) {
     carSignals->carCollectSignal->UnregisterListener({&player, &Player::Collect});
     levelSignals->OnLevelFinish->UnregisterListener({&player, &Player::Finished});
     ASSERT_EQ(summary.collected, 1);
+    near.Expect();
     ASSERT_FALSE(lastFull.empty()) << "no frame of the collection was drawn";
     Keep(lastFull, "camera_collect_" + std::to_string(taken));
 

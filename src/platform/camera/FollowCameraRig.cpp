@@ -6,7 +6,9 @@
 
 #include "platform/object/GameObject.h"
 #include "platform/object/TypeRegistry.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 #include "platform/time/Time.h"
 
@@ -35,8 +37,18 @@ constexpr int kSteps = 16;
 constexpr float kHighest = 60.0f * Mathf::Deg2Rad;
 constexpr int kNarrowing = 5;
 
-// Pulled in nearer than this to the point looked at, the camera would be inside a car.
-constexpr float kClosest = 3.0f;
+// How far short of where its sweep touched something a pulled-in camera stops.
+constexpr float kBackOff = 0.01f;
+
+// When no way is clear: the steps in which a way is searched for a clear spot, and the ways
+// searched, in steps of elevation up to the highest (nearly over the point looked at).
+constexpr float kScanStep = 0.5f;
+constexpr float kPassStep = 15.0f * Mathf::Deg2Rad;
+constexpr float kPassHighest = 85.0f * Mathf::Deg2Rad;
+
+// How much farther what a followed object draws may come to reach (a part swinging out) before
+// it is measured again.
+constexpr float kExtentSlack = 1.0f;
 
 // Halvings of the sweep's radius when the sphere at the point looked at is not clear, and the
 // length of the sweep that tells.
@@ -49,6 +61,85 @@ float Reach(Vector3 from, Vector3 direction, float length, float radius, std::in
     return Physics::SphereCast(from, radius, direction, hit, length, layers, false, own) ? hit.distance : length;
 }
 }  // namespace
+
+// What the followed object draws, as a box in its own frame (position and rotation, no scale)
+// grown by the camera's clearance: a camera inside it would show the object's inside. The
+// sweeps pass through the object's own body, so this is what keeps the camera out of it.
+// Worked out when first asked, from the meshes of its visible renderers as they are now (dents
+// and all), so only frames that come near the object pay for it.
+class FollowCameraRig::Extent {
+public:
+    // `reach` keeps, from one frame to the next, how far from the object's origin the grown box
+    // reached when last measured (negative: not yet), so that a camera far out is known to be
+    // clear of it without measuring.
+    Extent(const Transform& target, float clearance, float& reach)
+        : target_(target), clearance_(clearance), reach_(reach) {}
+
+    // Whether a camera at `point` would be within reach of what the object draws.
+    bool Holds(Vector3 point) {
+        if (reach_ >= 0.0f && (point - target_.position()).Magnitude() > reach_ + kExtentSlack) return false;
+        Measure();
+        const Vector3 p = Local(point);
+        return !empty_ && p.x > lo_.x && p.x < hi_.x && p.y > lo_.y && p.y < hi_.y && p.z > lo_.z && p.z < hi_.z;
+    }
+    // The least distance from `from` along the unit `direction` at which the camera is clear
+    // of what the object draws, and stays so farther out (0 when the way never meets it).
+    float Leaves(Vector3 from, Vector3 direction) {
+        Measure();
+        if (empty_) return 0.0f;
+        const Vector3 o = Local(from), d = inverse_ * direction;
+        float enter = 0.0f, leave = std::numeric_limits<float>::infinity();
+        for (int axis = 0; axis < 3; ++axis) {
+            if (std::abs(d[axis]) < 1e-6f) {
+                if (o[axis] <= lo_[axis] || o[axis] >= hi_[axis]) return 0.0f;
+                continue;
+            }
+            float a = (lo_[axis] - o[axis]) / d[axis], b = (hi_[axis] - o[axis]) / d[axis];
+            if (a > b) std::swap(a, b);
+            enter = std::max(enter, a);
+            leave = std::min(leave, b);
+        }
+        return enter < leave ? leave : 0.0f;
+    }
+
+private:
+    Vector3 Local(Vector3 p) const { return inverse_ * (p - origin_); }
+    void Measure() {
+        if (measured_) return;
+        measured_ = true;
+        origin_ = target_.position();
+        inverse_ = Quaternion::Inverse(target_.rotation());
+        lo_ = Vector3::one() * std::numeric_limits<float>::infinity();
+        hi_ = -lo_;
+        target_.gameObject().Walk(false, [&](const GameObject& g) {
+            const auto* renderer = g.GetComponent<MeshRenderer>();
+            const auto* filter = g.GetComponent<MeshFilter>();
+            if (!renderer || !filter || !renderer->enabled() || !renderer->visible) return true;
+            const std::shared_ptr<Mesh> mesh = filter->sharedMesh();
+            if (!mesh || mesh->vertexCount() == 0) return true;
+            const Bounds& b = mesh->bounds();
+            for (int corner = 0; corner < 8; ++corner) {
+                const Vector3 c{corner & 1 ? b.max().x : b.min().x, corner & 2 ? b.max().y : b.min().y,
+                                corner & 4 ? b.max().z : b.min().z};
+                const Vector3 p = Local(g.transform().TransformPoint(c));
+                lo_ = Vector3::Min(lo_, p);
+                hi_ = Vector3::Max(hi_, p);
+            }
+            return true;
+        });
+        empty_ = !(lo_.x <= hi_.x);
+        lo_ -= Vector3::one() * clearance_;
+        hi_ += Vector3::one() * clearance_;
+        reach_ = empty_ ? 0.0f : Vector3::Max(-lo_, hi_).Magnitude();
+    }
+
+    const Transform& target_;
+    const float clearance_;
+    float& reach_;
+    bool measured_ = false, empty_ = true;
+    Vector3 origin_, lo_, hi_;
+    Quaternion inverse_;
+};
 
 void FollowCameraRig::Fields(FieldVisitor& v) {
     Field(v, "follow", follow);
@@ -91,50 +182,99 @@ float FollowCameraRig::Clearance() const {
     return camera ? std::max(obstacleRadius, camera->NearPlaneReach() + kMotionAllowance) : obstacleRadius;
 }
 
-Vector3 FollowCameraRig::KeepClear(const Transform& target, Vector3 wanted) const {
+bool FollowCameraRig::Usable(Vector3 at, float radius, const Rigidbody* own, Extent& extent) const {
+    return !Physics::CheckSphere(at, radius, obstacleLayers, false, own) && !extent.Holds(at);
+}
+
+Vector3 FollowCameraRig::KeepClear(const Transform& target, Vector3 wanted, Vector3 desired) const {
     const Vector3 from = target.position() + lookAtOffset;
     if ((wanted - from).SqrMagnitude() < 1e-8f) return wanted;
     const Rigidbody* own = target.gameObject().GetComponent<Rigidbody>();
     const float radius = Clearance();
-    const Vector3 line = (wanted - from).Normalized();
-    auto clearAt = [&](Vector3 at) { return Reach(at, line, kProbe, radius, obstacleLayers, own) >= kProbe; };
-    RaycastHit start;
-    const Rigidbody* pressing = nullptr;
-    if (Physics::SphereCast(from, radius, line, start, kProbe, obstacleLayers, false, own)) pressing = start.rigidbody.Get();
-    if (!pressing) return Place(from, wanted, radius, own);
-    // An obstacle pressing on the target (a roller come down on the car) holds the point looked
-    // at or reaches into the sphere there, which would stop every way at once: the ways pass
-    // out of that obstacle's body, but the camera must still end clear of it (a long shard
-    // lying across the way); else it stays where it wants to be or, failing that, where it is.
-    const Vector3 placed = Place(from, wanted, radius, pressing);
-    if (clearAt(placed)) return placed;
-    return clearAt(wanted) ? wanted : Moved().position();
+    Extent extent(target, radius, extentReach_);
+    Vector3 placed;
+    if (Place(from, wanted, radius, own, extent, placed)) return placed;
+    // No way out to a clear spot beyond the target (an obstacle right behind it, a roller that
+    // has just let go of the car, shards all round): rather than be pulled into the target, the
+    // camera passes what is in the way. Along a way from the point looked at, it takes the first
+    // clear spot beyond the target, out to where it is meant to be, and from there goes on out
+    // toward the wanted distance as far as that is clear (short of a second obstacle, which
+    // would fill the picture if the camera stood behind it). Its own line first, then ways
+    // higher and lower around the point looked at; with no clear spot on any, it stays put.
+    const Vector3 offset = wanted - from;
+    const float length = offset.Magnitude();
+    const float farthest = std::max(length, Vector3::Distance(desired, from));
+    auto pass = [&](Vector3 way) {
+        for (float distance = extent.Leaves(from, way); distance <= farthest; distance += kScanStep) {
+            const Vector3 at = from + way * distance;
+            if (!Usable(at, radius, own, extent)) continue;
+            const float out = distance < length ? Reach(at, way, length - distance, radius, obstacleLayers, own) : 0.0f;
+            placed = at + way * (out < length - distance ? std::max(0.0f, out - kBackOff) : out);
+            return true;
+        }
+        return false;
+    };
+    if (pass(offset / length)) return placed;
+    const float across = std::sqrt(offset.x * offset.x + offset.z * offset.z);
+    const Vector3 flat = across > 1e-3f ? Vector3{offset.x, 0.0f, offset.z} / across : -target.forward();
+    const float elevation = std::atan2(offset.y, across);
+    auto way = [&](float e) { return flat * std::cos(e) + Vector3::up() * std::sin(e); };
+    for (float e = elevation + kPassStep; e <= kPassHighest; e += kPassStep)
+        if (pass(way(e))) return placed;
+    for (float e = elevation - kPassStep; e >= 0.0f; e -= kPassStep)
+        if (pass(way(e))) return placed;
+    return Moved().position();
 }
 
-Vector3 FollowCameraRig::Place(Vector3 from, Vector3 wanted, float radius, const Rigidbody* ignore) const {
+bool FollowCameraRig::Place(Vector3 from, Vector3 wanted, float radius, const Rigidbody* own, Extent& extent,
+                            Vector3& placed) const {
+    // An obstacle pressing on the target (a roller come down on the car) holds the point looked
+    // at or reaches into the sphere there, which would stop every way at once: the ways pass
+    // out of that obstacle's body, and the spot they lead to must still be clear of it.
+    Collider* pressing[1] = {};
+    const Rigidbody* through = own;
+    if (Physics::OverlapSphere(from, radius, pressing, obstacleLayers, false, own) > 0) {
+        if (const Rigidbody* body = pressing[0]->attachedRigidbody()) through = body;
+    }
+    // Whatever else still reaches into the sphere at the point looked at: a thinner sweep.
     const Vector3 offset = wanted - from;
     const float length = offset.Magnitude();
     const Vector3 line = offset / length;
-    // Whatever else still reaches into the sphere at the point looked at: a thinner sweep.
-    for (int i = 0; i < kThinning && Reach(from, line, kProbe, radius, obstacleLayers, ignore) < kProbe; ++i)
-        radius *= 0.5f;
-    const float onLine = Reach(from, line, length, radius, obstacleLayers, ignore);
+    float sweep = radius;
+    for (int i = 0; i < kThinning && Reach(from, line, kProbe, sweep, obstacleLayers, through) < kProbe; ++i)
+        sweep *= 0.5f;
+    auto reach = [&](Vector3 way) { return Reach(from, way, length, sweep, obstacleLayers, through); };
+    // A spot at `distance` along a way, if the camera may take it there.
+    auto take = [&](Vector3 way, float distance) {
+        const Vector3 at = from + way * distance;
+        if (!Usable(at, radius, own, extent)) return false;
+        placed = at;
+        return true;
+    };
+    const float onLine = reach(line);
+    if (onLine >= length && take(line, length)) return true;
+    // Pulled in along a way, a little short of where the sweep touched (so that the spot is
+    // clear, not touching), the camera must stay beyond the target.
+    auto pullIn = [&](Vector3 way, float distance) {
+        distance -= kBackOff;
+        return distance >= extent.Leaves(from, way) && take(way, distance);
+    };
     const float across = std::sqrt(offset.x * offset.x + offset.z * offset.z);
-    if (onLine >= length || across < 1e-3f) return from + line * onLine;
+    if (across < 1e-3f) return pullIn(line, std::min(onLine, length));
 
     // The wanted way is blocked: the same distance at other elevations around `from`.
     const Vector3 flat = Vector3{offset.x, 0.0f, offset.z} / across;
     const float wantedElevation = std::atan2(offset.y, across);
     auto way = [&](float elevation) { return flat * std::cos(elevation) + Vector3::up() * std::sin(elevation); };
-    // The farthest any of the ways gets, for when none is clear.
-    float farthest = onLine, farthestElevation = wantedElevation;
+    // The farthest any of the other ways gets, for when none is clear.
+    float farthest = 0.0f, farthestElevation = wantedElevation;
     auto clear = [&](float elevation) {
-        const float reach = Reach(from, way(elevation), length, radius, obstacleLayers, ignore);
-        if (reach > farthest) {
-            farthest = reach;
+        const float got = reach(way(elevation));
+        if (got > farthest) {
+            farthest = got;
             farthestElevation = elevation;
         }
-        return reach >= length;
+        return got >= length && Usable(from + way(elevation) * length, radius, own, extent);
     };
     for (int k = 1; k <= kSteps; ++k) {
         float best = 0.0f, bestChange = std::numeric_limits<float>::infinity();
@@ -152,17 +292,22 @@ Vector3 FollowCameraRig::Place(Vector3 from, Vector3 wanted, float radius, const
                 best = open;
             }
         }
-        if (bestChange < std::numeric_limits<float>::infinity()) return from + way(best) * length;
+        if (bestChange < std::numeric_limits<float>::infinity()) {
+            placed = from + way(best) * length;
+            return true;
+        }
     }
-    // None clear: pulled in along its own line, unless that comes so near that the camera would
-    // be inside the target (an obstacle right behind the car); then the way that gets farthest.
-    return onLine >= kClosest || farthest <= onLine ? from + line * onLine : from + way(farthestElevation) * farthest;
+    // None clear: pulled in along its own line or, when that would end within the target, along
+    // the way that gets farthest.
+    return pullIn(line, std::min(onLine, length)) ||
+           (farthest > onLine && pullIn(way(farthestElevation), std::min(farthest, length)));
 }
 
 void FollowCameraRig::Advance(float dt) {
     Transform& cam = Moved();
     Transform* target = follow.Get();
     bool snap = !snapped_;
+    if (snap) extentReach_ = -1.0f;  // a new target: its extent is measured anew
     if (target) {
         float yaw = yaw_;
         if (YawOf(*target, yaw)) {
@@ -173,7 +318,7 @@ void FollowCameraRig::Advance(float dt) {
         Vector3 pos = snap ? desired : Vector3::LerpUnclamped(cam.position(), desired, Blend(dt, positionDamping));
         // Kept out of solid geometry; the next frame eases out from where it was put, so it
         // slides back.
-        if (obstacleLayers != LayerMask::Nothing) pos = KeepClear(*target, pos);
+        if (obstacleLayers != LayerMask::Nothing) pos = KeepClear(*target, pos, desired);
         cam.SetPosition(pos);
         snapped_ = true;
     }

@@ -5,13 +5,20 @@
 // and look direction are smoothed with the damping times (seconds to close about 63% of
 // the gap; 0 follows at once). The first frame after a new follow target snaps.
 //
-// The camera keeps out of solid geometry on `obstacleLayers`: the way from the point it
-// looks at to where it would go must be clear for a sphere of Clearance(). When it is not (a
-// ceiling over a parked car, an obstacle crossing the line), the camera keeps its distance
-// on the nearest clear way lower or higher around that point, so the target stays whole in
-// the picture; with none clear it is pulled in along its own line as far as that is clear.
+// The camera keeps out of solid geometry on `obstacleLayers`, and out of what its follow target
+// draws (the sweeps pass through the target's own body, so its drawn extent is kept apart):
+// the way from the point it looks at to where it would go must be clear for a sphere of
+// Clearance(). When it is not (a ceiling over a parked car, an obstacle crossing the line), the
+// camera keeps its distance on the nearest clear way lower or higher around that point, so the
+// target stays whole in the picture; with none clear it is pulled in along its own line as far
+// as that is clear, though never into the target. When that too would end in the target (an
+// obstacle right behind it, a roller that has just let go of the car), the camera passes the
+// obstacle: it takes the first clear spot beyond it on its own line (else on a higher or lower
+// way), with the obstacle between it and the target. Every spot it takes is checked with an
+// overlap test, which sees a shape the camera's sphere would start inside; a sweep does not.
 // It eases back from there once the way is free, as follow cameras do. What is solid it asks
-// the physics world (Physics::SphereCast), which is why the rig lives above physics.
+// the physics world (Physics::SphereCast, Physics::CheckSphere), which is why the rig lives
+// above physics.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +52,7 @@ public:
     Ref<Transform> cameraTransform;
     // Layers of the solid geometry the camera keeps out of (LayerMask; 0: none), and the
     // least radius it keeps clear around itself. The body of the object it follows is never
-    // in its way.
+    // in its way; what that object draws, the camera keeps the same radius from.
     std::int32_t obstacleLayers = LayerMask::Nothing;
     float obstacleRadius = 0.5f;
 
@@ -68,12 +75,21 @@ public:
 private:
     Transform& Moved();
     const Transform& Moved() const;
-    // Where the camera may go instead of `wanted` (see the class comment).
-    Vector3 KeepClear(const Transform& target, Vector3 wanted) const;
-    // The search of KeepClear from `from`, with a sweep of `radius` passing through `ignore`.
-    Vector3 Place(Vector3 from, Vector3 wanted, float radius, const Rigidbody* ignore) const;
+    class Extent;
+    // Where the camera may go instead of `wanted`, where it would go this frame; `desired` is
+    // where it is meant to be, at its offset (see the class comment).
+    Vector3 KeepClear(const Transform& target, Vector3 wanted, Vector3 desired) const;
+    // The search of KeepClear from the point looked at, `from`, for a spot clear by `radius`:
+    // false when no way leads to one beyond the target's extent. `own`: the target's body.
+    bool Place(Vector3 from, Vector3 wanted, float radius, const Rigidbody* own, Extent& extent,
+               Vector3& placed) const;
+    // A spot the camera may take: its sphere of `radius` reaches into nothing solid (which a
+    // sweep cannot tell of a sphere that starts there) and it is outside the target's extent.
+    bool Usable(Vector3 at, float radius, const Rigidbody* own, Extent& extent) const;
     bool snapped_ = false;
     float yaw_ = 0.0f;
+    // How far the followed object's extent reached when last measured (negative: not yet).
+    mutable float extentReach_ = -1.0f;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 #include "support/EngineFixture.h"
 
@@ -28,6 +29,32 @@ protected:
         rig.SetLookAt(&car.transform());
         rig.SetFollowOffset({0, 3, -7});
         return rig;
+    }
+    // A car-sized target: a drawn body 2 x 1.5 x 4 m standing on the ground, and a body of its own.
+    static GameObject& Car() {
+        GameObject& car = GameObject::Create("Car");
+        GameObject& body = GameObject::Create("Body", &car.transform());
+        body.transform().SetLocalPosition({0, 0.75f, 0});
+        auto& mesh = body.AddComponent<MeshFilter>();
+        mesh.generator = "box";
+        mesh.parameters = {2, 1.5f, 4};
+        body.AddComponent<MeshRenderer>();
+        car.AddComponent<BoxCollider>().size = {2, 1.5f, 4};
+        car.AddComponent<Rigidbody>().isKinematic = true;
+        return car;
+    }
+    // A drum lying across the road (a capsule along x on a kinematic body, as the crusher
+    // rollers have) with its axis at `at`, on `layer`.
+    static GameObject& Drum(Vector3 at, int layer) {
+        GameObject& drum = GameObject::Create("Drum");
+        drum.transform().SetPosition(at);
+        auto& capsule = drum.AddComponent<CapsuleCollider>();
+        capsule.direction = 0;
+        capsule.radius = 0.8f;
+        capsule.height = 12.0f;
+        drum.AddComponent<Rigidbody>().isKinematic = true;
+        drum.SetLayer(layer);
+        return drum;
     }
     // A wall across the road at z = `z` (its face toward the car), too high to look over, on `layer`.
     static GameObject& Wall(float z, int layer) {
@@ -80,12 +107,13 @@ TEST_F(FollowCameraRigTest, StopsShortOfSolidGeometryAndEasesBackOut) {
     Frames(1);
     EXPECT_NEAR(cam.transform().position().z, -7.0f, 1e-3f);
 
-    // Its own layer: on the line from the point it looks at, its radius short of the wall.
+    // Its own layer: on the line from the point it looks at, just over its radius short of the wall.
     rig.obstacleLayers = LayerMask::Of(3);
     Frames(1);
     const Vector3 at = cam.transform().position();
-    EXPECT_NEAR(at.z, -3.5f, 1e-3f);
-    EXPECT_NEAR(at.y, 1.0f + 2.0f * 3.5f / 7.0f, 1e-3f);
+    EXPECT_GT(at.z, -3.5f);
+    EXPECT_LT(at.z, -3.48f);
+    EXPECT_NEAR(at.y, 1.0f - 2.0f * at.z / 7.0f, 1e-3f);
     EXPECT_GT(cam.transform().forward().z, 0.5f);
 
     // The wall gone, it slides back out, not at once.
@@ -95,6 +123,38 @@ TEST_F(FollowCameraRigTest, StopsShortOfSolidGeometryAndEasesBackOut) {
     EXPECT_GT(cam.transform().position().z, -6.0f);
     Frames(120);
     EXPECT_NEAR(cam.transform().position().z, -7.0f, 0.01f);
+}
+
+// A drum right behind the car (one that has just let go of it) stops every way back at once,
+// lower and higher, where pulling the camera in would put it inside the car: the camera passes
+// the drum instead and stays where it wants to be, the drum between; with a second drum where
+// it wants to be, it stands between the two. Its sphere is clear of both and of the car.
+TEST_F(FollowCameraRigTest, PassesAnObstacleRightBehindTheTargetRatherThanEnterTheTarget) {
+    GameObject& car = Car();
+    GameObject& cam = GameObject::Create("Camera");
+    FollowCameraRig& rig = FollowRig(car, cam);
+    rig.obstacleLayers = LayerMask::Of(3);
+    rig.obstacleRadius = 0.5f;
+    Drum({0, 2.3f, -2.1f}, 3);  // ways from the point looked at blocked from 0 to 63 degrees up
+    Frames(2);
+    const Vector3 look{0, 1, 0}, wanted{0, 3, -7};
+    auto clearOfAll = [&] {
+        const Vector3 at = cam.transform().position();
+        EXPECT_FALSE(Physics::CheckSphere(at, rig.Clearance(), LayerMask::Of(3))) << "in a drum";
+        const bool inCar = std::abs(at.x) < 1.0f + rig.Clearance() && at.y < 1.5f + rig.Clearance() &&
+                           std::abs(at.z) < 2.0f + rig.Clearance();
+        EXPECT_FALSE(inCar) << "in the car";
+    };
+    EXPECT_NEAR(Vector3::Distance(cam.transform().position(), wanted), 0.0f, 1e-3f);
+    clearOfAll();
+
+    Drum(wanted, 3);
+    Frames(2);
+    const float out = Vector3::Distance(cam.transform().position(), look);
+    EXPECT_GT(out, 3.0f);
+    EXPECT_LT(out, Vector3::Distance(wanted, look) - 1.2f);
+    EXPECT_NEAR(cam.transform().position().x, 0.0f, 1e-3f);
+    clearOfAll();
 }
 
 // A ceiling 1.5 m above the point the camera looks at (a parked car on a lower floor): the
