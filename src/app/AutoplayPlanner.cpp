@@ -138,7 +138,7 @@ bool AutoplayPlanner::Meets(const Zone& z, engine::Vector3 lo, engine::Vector3 h
     for (int step = 0; step <= kSteps && lo.z + travelled < z.zhi; ++step) {
         if (hi.z + travelled > z.zlo) {
             AutoplayBox b;
-            if (!AutoplayWatch::Predict(*z.track, step, b)) return true;  // cannot tell: assume the worst
+            if (!watch_.Predict(*z.track, step, b)) return true;  // cannot tell: assume the worst
             const engine::Vector3 ahead{0.0f, 0.0f, travelled};
             if (b.live && b.Meets(lo + ahead - pad, hi + ahead + pad)) return true;
         }

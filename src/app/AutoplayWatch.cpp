@@ -107,9 +107,21 @@ void AutoplayWatch::Watch() {
             t.zlo = std::min(t.zlo, b.centre.z - reach);
             t.zhi = std::max(t.zhi, b.centre.z + reach);
         }
-        if (frame_ % kPeriodEvery == 0) t.period = Period(t.history);
     }
     ++frame_;
+}
+
+int AutoplayWatch::PeriodOf(const AutoplayTrack& t) const {
+    if (frame_ == 0) return 0;
+    // The estimate frame's count of frames watched, and those watched since: the history's
+    // ring holds more than the search reads, so the frames it read then are all still there.
+    const long long at = frame_ - (frame_ - 1) % kPeriodEvery, since = frame_ - at;
+    static_assert(kPeriodEvery + 2 * 60 * 4 <= static_cast<long long>(AutoplayHistory::kFrames));
+    if (t.periodOf != at) {
+        t.period = Period(t.history, static_cast<int>(t.history.size()) - static_cast<int>(since));
+        t.periodOf = at;
+    }
+    return t.period;
 }
 
 std::string AutoplayWatch::Nearest(engine::Vector3 point) const {
@@ -130,9 +142,9 @@ std::string AutoplayWatch::Nearest(engine::Vector3 point) const {
 // A still element repeats at every lag. The errors are sums of squares, which only grow as
 // frames are added: a lag whose partial error already fails to beat the best one is given up
 // early, with the same choice as a full sum.
-int AutoplayWatch::Period(const AutoplayHistory& h) {
+int AutoplayWatch::Period(const AutoplayHistory& h, int end) {
     constexpr int kShortest = 30, kLongest = 60 * 4, kStride = 2;
-    const int n = static_cast<int>(h.size());
+    const int n = end;
     int best = 0;
     float bestError = std::numeric_limits<float>::infinity();
     for (int lag = kShortest; lag <= kLongest && 2 * lag <= n; lag += kStride) {
@@ -160,16 +172,17 @@ int AutoplayWatch::Period(const AutoplayHistory& h) {
     return best;
 }
 
-bool AutoplayWatch::Predict(const AutoplayTrack& t, int ahead, AutoplayBox& out) {
+bool AutoplayWatch::Predict(const AutoplayTrack& t, int ahead, AutoplayBox& out) const {
     const int n = static_cast<int>(t.history.size());
     if (n == 0) return false;
     if (ahead <= 0) {
         out = t.history.back();
         return true;
     }
-    if (t.period <= 0) return false;
+    const int period = PeriodOf(t);
+    if (period <= 0) return false;
     int at = n - 1 + ahead;
-    while (at >= n) at -= t.period;
+    while (at >= n) at -= period;
     if (at < 0) return false;
     out = t.history[static_cast<std::size_t>(at)];
     return true;

@@ -65,9 +65,12 @@ private:
 struct AutoplayTrack {
     engine::Ref<engine::Collider> collider;
     AutoplayHistory history;
-    int period = 0;  // frames; 0 while unknown
     float zlo = std::numeric_limits<float>::infinity();  // the stretch of road it sweeps
     float zhi = -std::numeric_limits<float>::infinity();
+    // The period (frames; 0 while unknown) as estimated at the watch's frame `periodOf`,
+    // worked out when first asked for (AutoplayWatch::PeriodOf).
+    mutable int period = 0;
+    mutable long long periodOf = 0;
 };
 
 class AutoplayWatch {
@@ -83,12 +86,16 @@ public:
 
     // Where a track's collider will be `ahead` frames from now, from its motion one or more
     // periods ago; false when that cannot be told.
-    static bool Predict(const AutoplayTrack& t, int ahead, AutoplayBox& out);
+    bool Predict(const AutoplayTrack& t, int ahead, AutoplayBox& out) const;
+    // A track's period as estimated at the latest estimate frame: the first frame watched and
+    // every kPeriodEvery-th after it. Only the tracks the planner asks about are estimated, at
+    // the first question after an estimate frame, from the history as it stood then.
+    int PeriodOf(const AutoplayTrack& t) const;
 
 private:
-    // The lag (in frames) at which the motion best repeats itself, or 0 when it has not been
-    // watched for two of its periods yet.
-    static int Period(const AutoplayHistory& h);
+    // The lag (in frames) at which the motion of the first `end` frames of `h` best repeats
+    // itself, or 0 when those have not been watched for two of its periods yet.
+    static int Period(const AutoplayHistory& h, int end);
 
     static constexpr long long kPeriodEvery = 15;  // frames between period estimates
 
