@@ -12,6 +12,7 @@
 #include "platform/object/Object.h"
 
 namespace engine {
+class BoxCollider;
 class Collider;
 }
 
@@ -24,7 +25,9 @@ struct AutoplayBox {
     engine::Vector3 half;
     bool live = false;
 
-    static AutoplayBox Of(engine::Collider& c);
+    static AutoplayBox Of(const engine::BoxCollider& c);
+    // Any other collider: its world bounds.
+    static AutoplayBox Of(const engine::Collider& c);
     // Half its extent along world axis `k`.
     float Reach(int k) const;
     float Reach(engine::Vector3 d) const;
@@ -32,24 +35,24 @@ struct AutoplayBox {
     bool Meets(engine::Vector3 lo, engine::Vector3 hi) const;
 };
 
-// The latest frames of one collider's motion, oldest first. A ring of fixed room, so that a
+// The latest frames of one collider's motion, oldest first. Rings of fixed room, so that a
 // new frame costs one copy however long the collider is watched.
 class AutoplayHistory {
 public:
     static constexpr std::size_t kFrames = 60 * 9;  // frames of motion remembered
 
-    // What the period search compares of two frames: the centre and two half-axes.
-    struct Pose {
-        engine::Vector3 centre, side, up;
-        bool live;
-    };
-
     void Add(const AutoplayBox& box);
     std::size_t size() const { return boxes_.size(); }
     // `i` frames after the oldest one kept.
     const AutoplayBox& operator[](std::size_t i) const { return boxes_[At(i)]; }
-    const Pose& PoseAt(std::size_t i) const { return poses_[At(i)]; }
     const AutoplayBox& back() const { return (*this)[boxes_.size() - 1]; }
+
+    // What the period search adds up: how far frame i is from frame i - lag (its centre and
+    // two half-axes; 100 when one of them is live and the other not), for i = first,
+    // first + 2, ... below end, summed in that order; `lag` is even. The sum is given up (and
+    // returned as it stands) once it is no longer below `giveUpAt`, before the next frame is
+    // added.
+    float Mismatch(std::size_t first, std::size_t end, std::size_t lag, float giveUpAt) const;
 
 private:
     std::size_t At(std::size_t i) const {
@@ -57,13 +60,27 @@ private:
         return at < kFrames ? at : at - kFrames;
     }
     std::vector<AutoplayBox> boxes_;  // the room is made at the first frame
-    std::vector<Pose> poses_;         // the same frames
     std::size_t oldest_ = 0;
+
+    // The same frames as the search compares them, the frames of even and of odd number
+    // apart, each oldest first in columns of their own (the centre's x, y, z, the side's ...,
+    // whether live), so that the pairs a lag compares lie side by side in memory and are
+    // worked out several at a time. Each column has room for twice its frames and moves its
+    // latest half to the front when full.
+    static constexpr std::size_t kKept = kFrames / 2, kRoom = 2 * kKept, kColumns = 10;
+    struct Poses {
+        std::vector<float> columns;  // kColumns x kRoom, made at the first frame
+        std::size_t first = 0;       // the number, among its own, of the frame at the front
+        std::size_t count = 0;
+    };
+    Poses poses_[2];
+    std::size_t added_ = 0;  // frames ever added
 };
 
 // One watched collider.
 struct AutoplayTrack {
     engine::Ref<engine::Collider> collider;
+    bool box = false;  // a BoxCollider (its kind never changes)
     AutoplayHistory history;
     float zlo = std::numeric_limits<float>::infinity();  // the stretch of road it sweeps
     float zhi = -std::numeric_limits<float>::infinity();
@@ -71,6 +88,10 @@ struct AutoplayTrack {
     // worked out when first asked for (AutoplayWatch::PeriodOf).
     mutable int period = 0;
     mutable long long periodOf = 0;
+
+    // The collider while it lives. The handle was made from a collider, so the object it
+    // resolves to is one: read every frame, it needs no type check.
+    engine::Collider* Collider() const;
 };
 
 class AutoplayWatch {
