@@ -35,8 +35,8 @@ struct AutoplayBox {
     bool Meets(engine::Vector3 lo, engine::Vector3 hi) const;
 };
 
-// The latest frames of one collider's motion, oldest first. Rings of fixed room, so that a
-// new frame costs one copy however long the collider is watched.
+// The latest frames of one collider's motion, oldest first. Its room is made at the first
+// frame, so that a new frame costs a few copies however long the collider is watched.
 class AutoplayHistory {
 public:
     static constexpr std::size_t kFrames = 60 * 9;  // frames of motion remembered
@@ -47,11 +47,11 @@ public:
     const AutoplayBox& operator[](std::size_t i) const { return boxes_[At(i)]; }
     const AutoplayBox& back() const { return (*this)[boxes_.size() - 1]; }
 
-    // What the period search adds up: how far frame i is from frame i - lag (its centre and
-    // two half-axes; 100 when one of them is live and the other not), for i = first,
-    // first + 2, ... below end, summed in that order; `lag` is even. The sum is given up (and
-    // returned as it stands) once it is no longer below `giveUpAt`, before the next frame is
-    // added.
+    // What the period search adds up: how far frame i is from frame i - lag (the squared
+    // distances of its centre and two half-axes; 100 when one of the two is live and the
+    // other not, 0 when neither is) for i = first, first + 2, ... below end, summed in that
+    // order; `lag` is even. The sum is given up (and returned as it stands) once it is no
+    // longer below `giveUpAt`, before the next frame is added.
     float Mismatch(std::size_t first, std::size_t end, std::size_t lag, float giveUpAt) const;
 
 private:
@@ -62,11 +62,11 @@ private:
     std::vector<AutoplayBox> boxes_;  // the room is made at the first frame
     std::size_t oldest_ = 0;
 
-    // The same frames as the search compares them, the frames of even and of odd number
-    // apart, each oldest first in columns of their own (the centre's x, y, z, the side's ...,
-    // whether live), so that the pairs a lag compares lie side by side in memory and are
-    // worked out several at a time. Each column has room for twice its frames and moves its
-    // latest half to the front when full.
+    // The same frames as the search compares them: those of even number and those of odd
+    // number apart, each oldest first, in columns (the centre's x, y, z, the side's, the
+    // up half-axis's, whether live). A lag is even, so the pairs it compares lie side by side
+    // and are worked out several at a time. Each column has room for twice its frames and
+    // moves its latest half to the front when full.
     static constexpr std::size_t kKept = kFrames / 2, kRoom = 2 * kKept, kColumns = 10;
     struct Poses {
         std::vector<float> columns;  // kColumns x kRoom, made at the first frame
