@@ -3,7 +3,9 @@
 //              or scene activation that makes it so), even when the component is disabled;
 //   OnEnable   after Awake, and at every later activation or enabling;
 //   Start      once, in the frame loop's start stage, before the first Update;
-//   Update, FixedUpdate, collision and trigger hooks while active and enabled;
+//   Update, FixedUpdate, collision and trigger hooks while active and enabled (the frame
+//              loop calls Update and FixedUpdate only on components whose class overrides
+//              them: see FrameHooks in Object.h);
 //   OnDisable  when the object is deactivated, the component disabled, or it is unloaded;
 //   OnDestroy  when it is destroyed (if it was awoken).
 // A failure inside Awake, OnEnable or OnDisable is logged and does not reach the code that
@@ -67,8 +69,11 @@ public:
     bool awoken_ = false;
     bool started_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
-    int listIndex_ = -1;         // place in the World's active list, -1 when absent
-    std::uint64_t sequence_ = 0; // creation order, breaks execution-order ties
+    // Places in the World's frame lists (every active component, those with an Update, those
+    // with a FixedUpdate), -1 when absent.
+    int listIndex_[3] = {-1, -1, -1};
+    unsigned frameHooks_ = ~0u;   // FrameHooks(), read when first enabled
+    std::uint64_t sequence_ = 0;  // creation order, breaks execution-order ties
 
 private:
     friend class GameObject;

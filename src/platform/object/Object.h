@@ -14,6 +14,22 @@
 namespace engine {
 
 class FieldVisitor;
+class Component;
+
+// The per-frame hooks a class overrides, as bits: the frame loop calls a component's Update and
+// FixedUpdate only when its class has its own.
+enum FrameHook : unsigned { kUpdateHook = 1u, kFixedUpdateHook = 2u, kAllFrameHooks = 3u };
+
+template <class T>
+constexpr unsigned FrameHooksOf() {
+    if constexpr (requires { &T::Update; &T::FixedUpdate; }) {
+        using Base = void (Component::*)();
+        return (std::is_same_v<decltype(&T::Update), Base> ? 0u : kUpdateHook) |
+               (std::is_same_v<decltype(&T::FixedUpdate), Base> ? 0u : kFixedUpdateHook);
+    } else {
+        return kAllFrameHooks;  // not a component, or hooks that cannot be told apart
+    }
+}
 
 class Object {
 public:
@@ -32,6 +48,9 @@ public:
     virtual void Fields(FieldVisitor&) {}
     // A new default object of the same concrete type (copies and data loading use it).
     virtual std::unique_ptr<Object> CreateEmpty() const { return nullptr; }
+    // For a component, the frame hooks its class overrides (FrameHook bits); every hook for a
+    // class that does not declare its type.
+    virtual unsigned FrameHooks() const { return kAllFrameHooks; }
 
     // "<Type> '<name>'", for messages about this object.
     std::string Describe() const {
@@ -156,10 +175,15 @@ public:                                                             \
     static constexpr const char* StaticTypeName = #Name;            \
     const char* TypeName() const override { return StaticTypeName; }
 
-#define ENGINE_TYPE(Name)                                           \
-    ENGINE_ABSTRACT_TYPE(Name)                                      \
-    std::unique_ptr<::engine::Object> CreateEmpty() const override { \
-        return std::make_unique<Name>();                            \
+// A subclass that does not declare its own type is not taken for this one: it may override
+// hooks this class does not.
+#define ENGINE_TYPE(Name)                                                                   \
+    ENGINE_ABSTRACT_TYPE(Name)                                                              \
+    std::unique_ptr<::engine::Object> CreateEmpty() const override {                        \
+        return std::make_unique<Name>();                                                    \
+    }                                                                                       \
+    unsigned FrameHooks() const override {                                                  \
+        return typeid(*this) == typeid(Name) ? ::engine::FrameHooksOf<Name>() : ::engine::kAllFrameHooks; \
     }
 
 }  // namespace engine

@@ -13,6 +13,8 @@ void Transform::Fields(FieldVisitor& v) {
 }
 
 void Transform::MarkWorldDirty() {
+    ++poseVersion_;
+    // Its descendants were marked (and their versions moved on) when it went out of date.
     if (worldDirty_) return;
     worldDirty_ = inverseDirty_ = true;
     if (GameObject* g = owner())

@@ -3,6 +3,7 @@
 // local value of this object or of an ancestor changes, or the object changes parent.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/object/Component.h"
@@ -72,6 +73,15 @@ public:
     Transform* Find(std::string_view name) const;  // direct child by name, or "a/b" path
     bool IsChildOf(const Transform& ancestor) const;  // true for itself too
 
+    // Changes with every write that may move this object in the world (a local value of it or
+    // of an object above it, a new parent), so that a reader which kept it can tell "not
+    // moved" with one compare: the same version means the same world values, bit for bit.
+    std::uint64_t poseVersion() const {
+        // Read from a clean transform: marking stops at one already out of date.
+        if (worldDirty_) UpdateWorld();
+        return poseVersion_;
+    }
+
     // Engine use: the world values of this object and its descendants are out of date (a
     // local value changed, or the object was placed under another parent).
     void MarkWorldDirty();
@@ -88,6 +98,7 @@ private:
     // marking stops at the first one already dirty.
     mutable bool worldDirty_ = true;
     mutable bool inverseDirty_ = true;
+    std::uint64_t poseVersion_ = 0;
     mutable Vector3 worldPosition_;
     mutable Quaternion worldRotation_;
     mutable Matrix4x4 localToWorld_;

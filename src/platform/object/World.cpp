@@ -20,22 +20,35 @@ struct WorldAccess {
 namespace {
 
 // Room for the components of a busy level (about a thousand are active at once), so that one
-// enabled in play joins the active list without growing it.
+// enabled in play joins the active lists without growing them.
 constexpr std::size_t kActiveRoom = 2048;
 
+// The active, started components in frame order, sorted by (execution order, creation): one
+// list holds them all (the application pause reaches every one), one those whose class has an
+// Update and one those with a FixedUpdate, so that the frame loop visits only components with
+// a hook to run. A removal leaves a hole, closed before the next insertion and at the end of
+// the frame.
+enum ListId : std::size_t { kEvery = 0, kUpdates = 1, kFixedUpdates = 2, kListCount = 3 };
+
+struct FrameList {
+    std::vector<Component*> items;
+    bool holes = false;
+};
+
 struct State {
-    State() { activeList.reserve(kActiveRoom); }
+    State() {
+        for (FrameList& l : lists) l.items.reserve(kActiveRoom);
+    }
 
     std::vector<std::unique_ptr<Scene>> scenes;
     std::unique_ptr<Scene> kept;
     Scene* active = nullptr;
     std::vector<std::function<void(const Scene&)>> unloadListeners;
 
-    std::vector<Component*> activeList;    // started, enabled; sorted by (order, sequence)
+    FrameList lists[kListCount];
     std::vector<Component*> pendingStart;  // enabled, Start not yet run
-    std::vector<Component*> pendingAdd;    // started, re-enabled, waiting to rejoin activeList
+    std::vector<Component*> pendingAdd;    // started, re-enabled, waiting to rejoin the lists
     std::vector<Component*> startBatch;    // reused buffer
-    bool needCompact = false;
     std::vector<RefBase> destroyQueue;
     std::vector<RefBase> destroyBatch;
     std::uint64_t sequence = 0;
@@ -84,29 +97,58 @@ void Guard(const char* where, Component& c, Fn&& fn) {
     }
 }
 
-void InsertActive(Component* c) {
-    auto& list = S().activeList;
-    auto it = std::upper_bound(list.begin(), list.end(), c, [](const Component* a, const Component* b) {
-        if (!b) return false;
-        return Before(a, b);
-    });
-    // Null holes left by removals may break the ordering search; compact first if present.
-    if (S().needCompact) {
-        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
-        S().needCompact = false;
-        it = std::upper_bound(list.begin(), list.end(), c, Before);
+bool Belongs(const Component& c, std::size_t list) {
+    switch (list) {
+    case kUpdates: return (c.frameHooks_ & kUpdateHook) != 0;
+    case kFixedUpdates: return (c.frameHooks_ & kFixedUpdateHook) != 0;
+    default: return true;
     }
-    auto pos = list.insert(it, c);
-    for (auto i = pos - list.begin(); i < static_cast<long>(list.size()); ++i)
-        list[static_cast<std::size_t>(i)]->listIndex_ = static_cast<int>(i);
 }
 
-void Compact() {
-    auto& list = S().activeList;
-    if (!S().needCompact) return;
-    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
-    for (std::size_t i = 0; i < list.size(); ++i) list[i]->listIndex_ = static_cast<int>(i);
-    S().needCompact = false;
+void Compact(std::size_t id) {
+    FrameList& list = S().lists[id];
+    if (!list.holes) return;
+    auto& items = list.items;
+    items.erase(std::remove(items.begin(), items.end(), nullptr), items.end());
+    for (std::size_t i = 0; i < items.size(); ++i) items[i]->listIndex_[id] = static_cast<int>(i);
+    list.holes = false;
+}
+
+void CompactAll() {
+    for (std::size_t id = 0; id < kListCount; ++id) Compact(id);
+}
+
+void InsertActive(Component* c) {
+    for (std::size_t id = 0; id < kListCount; ++id) {
+        if (!Belongs(*c, id)) continue;
+        // The ordering search needs the list without holes.
+        Compact(id);
+        auto& items = S().lists[id].items;
+        auto pos = items.insert(std::upper_bound(items.begin(), items.end(), c, Before), c);
+        for (auto i = pos - items.begin(); i < static_cast<long>(items.size()); ++i)
+            items[static_cast<std::size_t>(i)]->listIndex_[id] = static_cast<int>(i);
+    }
+}
+
+void RemoveActive(Component& c) {
+    for (std::size_t id = 0; id < kListCount; ++id) {
+        FrameList& list = S().lists[id];
+        const int at = c.listIndex_[id];
+        if (at >= 0 && at < static_cast<int>(list.items.size()) && list.items[static_cast<std::size_t>(at)] == &c) {
+            list.items[static_cast<std::size_t>(at)] = nullptr;
+            list.holes = true;
+        }
+        c.listIndex_[id] = -1;
+    }
+}
+
+// Calls one frame hook on every component of a list, in order. A hook may disable components
+// (a hole is left) but adds none: components enabled meanwhile join at the next start stage.
+template <class Hook>
+void RunList(std::size_t id, const char* where, Hook hook) {
+    auto& items = S().lists[id].items;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (Component* c = items[i]) Guard(where, *c, [&] { hook(*c); });
 }
 
 void EraseFrom(std::vector<Component*>& v, Component* c) {
@@ -316,6 +358,7 @@ void World::Deactivate(std::vector<Component*>& disabling) {
 void World::EnableComponent(Component& c) {
     if (c.enableCalled_) return;
     c.enableCalled_ = true;
+    if (c.frameHooks_ == ~0u) c.frameHooks_ = c.FrameHooks() & kAllFrameHooks;
     if (&c != &c.gameObject().transform()) {
         if (!c.started_) S().pendingStart.push_back(&c);
         else S().pendingAdd.push_back(&c);
@@ -332,12 +375,7 @@ void World::DisableComponent(Component& c) {
 
 void World::ForgetComponent(Component& c) {
     State& s = S();
-    if (c.listIndex_ >= 0 && c.listIndex_ < static_cast<int>(s.activeList.size()) &&
-        s.activeList[static_cast<std::size_t>(c.listIndex_)] == &c) {
-        s.activeList[static_cast<std::size_t>(c.listIndex_)] = nullptr;
-        s.needCompact = true;
-    }
-    c.listIndex_ = -1;
+    RemoveActive(c);
     EraseFrom(s.pendingStart, &c);
     EraseFrom(s.pendingAdd, &c);
     EraseFrom(s.startBatch, &c);
@@ -370,20 +408,16 @@ void World::RunStarts() {
 }
 
 void World::RunFixedUpdate() {
-    auto& list = S().activeList;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (Component* c = list[i]) Guard("FixedUpdate", *c, [&] { c->FixedUpdate(); });
+    RunList(kFixedUpdates, "FixedUpdate", [](Component& c) { c.FixedUpdate(); });
 }
 
 void World::RunUpdate() {
-    auto& list = S().activeList;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (Component* c = list[i]) Guard("Update", *c, [&] { c->Update(); });
+    RunList(kUpdates, "Update", [](Component& c) { c.Update(); });
 }
 
 void World::SendApplicationPause(bool paused) {
     std::vector<RefBase> targets;
-    for (Component* c : S().activeList)
+    for (Component* c : S().lists[kEvery].items)
         if (c) targets.emplace_back(c);
     for (Component* c : S().pendingStart) targets.emplace_back(c);
     for (auto& r : targets)
@@ -406,7 +440,7 @@ void World::FlushDestroys() {
     for (auto& r : s.destroyBatch)
         if (Object* o = r.GetObject()) DestroyImmediate(o);
     s.destroyBatch.clear();
-    Compact();
+    CompactAll();
 }
 
 void World::DestroyImmediate(Object* object) {
@@ -458,12 +492,14 @@ void World::Reset() {
         while (!kept.roots_.empty()) DestroyImmediate(kept.roots_.back().get());
     }
     s.active = nullptr;
-    s.activeList.clear();
+    for (FrameList& l : s.lists) {
+        l.items.clear();
+        l.holes = false;
+    }
     s.pendingStart.clear();
     s.pendingAdd.clear();
     s.startBatch.clear();
     s.destroyQueue.clear();
-    s.needCompact = false;
 }
 
 }  // namespace engine

@@ -130,13 +130,21 @@ void Rebuild(Rigidbody& b, BodyState& st, float dt) {
 
 void UpdateChildTransforms(Rigidbody& b, BodyState& st) {
     bool changed = false;
+    const std::uint64_t bodyVersion = b.transform().poseVersion();
     const Vector3 bodyPos = b.transform().position();
     const Quaternion bodyRot = b.transform().rotation();
     for (int i = 0; i < static_cast<int>(st.children.size()); ++i) {
         Collider& c = *st.children[static_cast<std::size_t>(i)];
         ColliderState& cs = Access::Of(c);
+        const std::uint64_t version = c.transform().poseVersion();
+        // The same inputs give the same transform, which the last look found in place; while
+        // neither transform moved, the poses in them are the same.
+        if (cs.childSettled && version == cs.childVersion && bodyVersion == cs.childBodyVersion &&
+            SameBits(CenterOf(c), cs.childInputs.center) && SameBits(st.appliedCom, cs.childInputs.com))
+            continue;
         const ChildInputs in = ChildInputsOf(c, bodyPos, bodyRot, st.appliedCom);
-        // The same inputs give the same transform, which the last look found in place.
+        cs.childVersion = version;
+        cs.childBodyVersion = bodyVersion;
         if (cs.childSettled && SameBits(in, cs.childInputs)) continue;
         btTransform want = ChildTransform(in);
         const btTransform& have = st.compound->getChildTransform(i);
@@ -163,25 +171,37 @@ void Teleport(btRigidBody& r, const btTransform& t) {
     r.activate(true);
 }
 
+// A kinematic body: standing where the same pose put it last step (a parked car), it keeps
+// its target; while its transform has not moved since it stood at that pose, the pose is not
+// even read.
+bool StandsAtTarget(const Rigidbody& b, BodyState& st) {
+    btRigidBody& r = *st.body;
+    const bool moved = st.hasMovePosition || st.hasMoveRotation;
+    const Transform& t = b.transform();
+    const std::uint64_t version = t.poseVersion();
+    const bool kept = st.targetKnown && SameBits(st.appliedCom, st.targetCom) && SameBits(r.getWorldTransform(), st.target);
+    if (!moved && kept && version == st.targetVersion) return true;
+    const Vector3 p = st.hasMovePosition ? st.movePosition : t.position();
+    const Quaternion q = st.hasMoveRotation ? st.moveRotation : t.rotation();
+    const bool standing = kept && SameBits(p, st.targetPos) && SameBits(q, st.targetRot);
+    if (!standing) {
+        st.target = BodyTransform(b, p, q);
+        st.targetPos = p;
+        st.targetRot = q;
+        st.targetCom = st.appliedCom;
+        st.targetKnown = true;
+    }
+    // Without a physics move, the transform stands at the target pose now.
+    st.targetVersion = moved ? ~std::uint64_t{0} : version;
+    return standing;
+}
+
 void SyncBodyPose(Rigidbody& b, BodyState& st, float dt) {
     btRigidBody& r = *st.body;
     const Transform& t = b.transform();
-    Vector3 objPos = t.position();
-    Quaternion objRot = t.rotation();
     if (b.isKinematic) {
         st.movedKinematic = st.hasMovePosition || st.hasMoveRotation;
-        Vector3 p = st.hasMovePosition ? st.movePosition : objPos;
-        Quaternion q = st.hasMoveRotation ? st.moveRotation : objRot;
-        // A body standing where the same pose put it last step (a parked car) keeps its target.
-        const bool standing = st.targetKnown && SameBits(p, st.targetPos) && SameBits(q, st.targetRot) &&
-                              SameBits(st.appliedCom, st.targetCom) && SameBits(r.getWorldTransform(), st.target);
-        if (!standing) {
-            st.target = BodyTransform(b, p, q);
-            st.targetPos = p;
-            st.targetRot = q;
-            st.targetCom = st.appliedCom;
-            st.targetKnown = true;
-        }
+        const bool standing = StandsAtTarget(b, st);
         const btTransform& target = st.target;
         btVector3 delta = target.getOrigin() - r.getWorldTransform().getOrigin();
         if (!standing) r.setWorldTransform(target);
@@ -192,6 +212,8 @@ void SyncBodyPose(Rigidbody& b, BodyState& st, float dt) {
             st.stepStartVelocity = dt > 0 ? FromBt(delta) / dt : Vector3::zero();
         }
     } else {
+        const Vector3 objPos = t.position();
+        const Quaternion objRot = t.rotation();
         if (st.hasMovePosition || st.hasMoveRotation) {
             Vector3 p = st.hasMovePosition ? st.movePosition : objPos;
             Quaternion q = st.hasMoveRotation ? st.moveRotation : objRot;

@@ -139,12 +139,21 @@ struct ColliderState {
     };
     ChildInputs childInputs;
     bool childSettled = false;
+    // The versions of the body's and the collider's transforms those inputs were read at:
+    // while both stand, and the centres are the same, the inputs are the same too.
+    std::uint64_t childBodyVersion = ~std::uint64_t{0}, childVersion = ~std::uint64_t{0};
+    // The collider's scale in the world, and the version of its transform it was read at.
+    Vector3 scale;
+    std::uint64_t scaleVersion = ~std::uint64_t{0};
 
     std::unique_ptr<btRigidBody> own;
     ObjectTag ownTag;
     bool ownInWorld = false;
     Vector3 ownPos;
     Quaternion ownRot;
+    // The version of the transform and the centre that the pose was last worked out from.
+    std::uint64_t ownVersion = ~std::uint64_t{0};
+    Vector3 ownCenter;
 };
 
 struct BodyState {
@@ -175,6 +184,8 @@ struct BodyState {
     Vector3 targetPos, targetCom;
     Quaternion targetRot;
     bool targetKnown = false;
+    // The version of the transform at which it stood at targetPos and targetRot.
+    std::uint64_t targetVersion = ~std::uint64_t{0};
 
     // Added between steps, applied at the next one.
     Vector3 linearImpulse;   // N*s

@@ -30,9 +30,19 @@ std::shared_ptr<Mesh> MeshForCollider(const MeshCollider& m) {
 
 // --- shapes --------------------------------------------------------------------------
 
-ShapeKey KeyFor(const Collider& c, bool forceConvex, const ColliderState& st) {
+// The collider's world scale, read again only when its transform changed.
+Vector3 WorldScale(const Collider& c, ColliderState& st) {
+    const std::uint64_t version = c.transform().poseVersion();
+    if (version != st.scaleVersion) {
+        st.scale = c.transform().lossyScale();
+        st.scaleVersion = version;
+    }
+    return st.scale;
+}
+
+ShapeKey KeyFor(const Collider& c, bool forceConvex, ColliderState& st) {
     ShapeKey k;
-    Vector3 s = Abs(c.transform().lossyScale());
+    Vector3 s = Abs(WorldScale(c, st));
     k.values[0] = s.x;
     k.values[1] = s.y;
     k.values[2] = s.z;
@@ -208,6 +218,8 @@ void PlaceOwn(Collider& c, ColliderState& st) {
     st.own->setFriction(c.friction);
     st.own->setRestitution(c.bounciness);
     ColliderPose(c, st.ownPos, st.ownRot);
+    st.ownVersion = c.transform().poseVersion();
+    st.ownCenter = CenterOf(c);
     btTransform t(ToBt(st.ownRot), ToBt(st.ownPos));
     st.own->setWorldTransform(t);
     st.own->setInterpolationWorldTransform(t);
@@ -261,11 +273,17 @@ void SyncOwnPoses() {
     for (Collider* c : W().colliders) {
         ColliderState& st = Access::Of(*c);
         if (!st.ownInWorld) continue;
+        st.own->setFriction(c->friction);
+        st.own->setRestitution(c->bounciness);
+        // Standing where the last look found it, it would be found at the same pose again.
+        const std::uint64_t version = c->transform().poseVersion();
+        const Vector3 center = CenterOf(*c);
+        if (version == st.ownVersion && SameBits(center, st.ownCenter)) continue;
+        st.ownVersion = version;
+        st.ownCenter = center;
         Vector3 p;
         Quaternion q;
         ColliderPose(*c, p, q);
-        st.own->setFriction(c->friction);
-        st.own->setRestitution(c->bounciness);
         if (SamePose(p, q, st.ownPos, st.ownRot)) continue;
         st.ownPos = p;
         st.ownRot = q;

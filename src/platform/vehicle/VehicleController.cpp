@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "platform/object/GameObject.h"
 #include "platform/object/TypeRegistry.h"
@@ -157,6 +156,11 @@ void VehicleController::OnCollisionEnter(const Collision& collision) {
 void VehicleController::FixedUpdate() {
     Rigidbody* rb = rigidbody();
     if (!rb) return;
+    if (rb->isKinematic && StillAsAtLastStep(*rb)) {
+        speed = still_.speed;
+        direction = still_.direction;
+        return;
+    }
     float dt = Time::fixedDeltaTime();
     const Transform& t = transform();
     Vector3 up = t.up();
@@ -171,8 +175,9 @@ void VehicleController::FixedUpdate() {
         else if (throttle < 0.0f && gear_ >= 0 && along < 0.5f) gear_ = -1;
     }
 
-    if (!rb->isKinematic) still_.known = false;  // the last still pose is no longer the last step's
-    else if (StillAsAtLastStep()) return;
+    // A dynamic step leaves nothing to compare the next kinematic one with.
+    if (rb->isKinematic) RememberStep(*rb);
+    else still_.known = false;
 
     int active = 0, driven = 0;
     for (auto& ref : wheels_) {
@@ -244,40 +249,40 @@ void VehicleController::FixedUpdate() {
     UpdateLights();
 }
 
-bool VehicleController::StillAsAtLastStep() {
-    StandingStill now;
-    now.known = true;
-    now.position = transform().position();
-    now.rotation = transform().rotation();
-    now.inputs = inputs;
-    now.engineRunning = engineRunning;
-    now.gear = gear_;
+bool VehicleController::StillAsAtLastStep(const Rigidbody& body) const {
     auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-    auto sameVector = [&](Vector3 a, Vector3 b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); };
-    bool still = still_.known && sameVector(now.position, still_.position) && same(now.rotation.x, still_.rotation.x) &&
-                 same(now.rotation.y, still_.rotation.y) && same(now.rotation.z, still_.rotation.z) &&
-                 same(now.rotation.w, still_.rotation.w) && same(inputs.throttle, still_.inputs.throttle) &&
-                 same(inputs.brake, still_.inputs.brake) && same(inputs.steer, still_.inputs.steer) &&
-                 same(inputs.handbrake, still_.inputs.handbrake) && engineRunning == still_.engineRunning &&
-                 gear_ == still_.gear && wheels_.size() == still_.wheels.size();
+    const Vector3 velocity = body.velocity();
+    if (!still_.known || transform().poseVersion() != still_.pose || !same(velocity.x, still_.velocity.x) ||
+        !same(velocity.y, still_.velocity.y) || !same(velocity.z, still_.velocity.z) ||
+        !same(inputs.throttle, still_.inputs.throttle) || !same(inputs.brake, still_.inputs.brake) ||
+        !same(inputs.steer, still_.inputs.steer) || !same(inputs.handbrake, still_.inputs.handbrake) ||
+        engineRunning != still_.engineRunning || gear_ != still_.gear || wheels_.size() != still_.wheels.size())
+        return false;
+    for (std::size_t i = 0; i < wheels_.size(); ++i) {
+        const VehicleWheel* w = wheels_[i].Get();
+        const bool active = w && w->gameObject().activeInHierarchy();
+        const StandingStill::Wheel& was = still_.wheels[i];
+        if (active != was.active || (active && w->transform().poseVersion() != was.pose)) return false;
+    }
+    return true;
+}
+
+void VehicleController::RememberStep(const Rigidbody& body) {
+    still_.known = true;
+    still_.pose = transform().poseVersion();
+    still_.velocity = body.velocity();
+    still_.inputs = inputs;
+    still_.engineRunning = engineRunning;
+    still_.gear = gear_;
+    still_.speed = speed;
+    still_.direction = direction;
     still_.wheels.resize(wheels_.size());
     for (std::size_t i = 0; i < wheels_.size(); ++i) {
         const VehicleWheel* w = wheels_[i].Get();
-        const float nan = std::numeric_limits<float>::quiet_NaN();
-        std::pair<Vector3, Quaternion> pose{{nan, nan, nan}, {nan, nan, nan, nan}};
-        if (w && w->gameObject().activeInHierarchy()) pose = {w->transform().position(), w->transform().rotation()};
-        auto& was = still_.wheels[i];
-        still = still && sameVector(pose.first, was.first) && same(pose.second.x, was.second.x) &&
-                same(pose.second.y, was.second.y) && same(pose.second.z, was.second.z) && same(pose.second.w, was.second.w);
-        was = pose;
+        StandingStill::Wheel& was = still_.wheels[i];
+        was.active = w && w->gameObject().activeInHierarchy();
+        was.pose = was.active ? w->transform().poseVersion() : 0;
     }
-    still_.known = now.known;
-    still_.position = now.position;
-    still_.rotation = now.rotation;
-    still_.inputs = now.inputs;
-    still_.engineRunning = now.engineRunning;
-    still_.gear = now.gear;
-    return still;
 }
 
 void VehicleController::DriveWheel(VehicleWheel& w, float dt, int drivenCount, int activeCount) {

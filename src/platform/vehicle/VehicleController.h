@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,19 +108,29 @@ public:
     std::string crashClip;
 
 private:
-    // What a step of a kinematic car reads besides its velocity: while all of it is as at the
-    // last step, the step would set every wheel, wheel model and light as they are, and is
-    // left out (a parked car costs nothing a frame).
+    // What a step of a kinematic car reads: while all of it is as at the last step, the step
+    // would work out the same speed and direction and set every wheel, wheel model and light
+    // as they are, and is left out (a parked car costs next to nothing a frame). Poses are
+    // told by their transforms' versions.
     struct StandingStill {
         bool known = false;
-        Vector3 position;
-        Quaternion rotation;
+        std::uint64_t pose = 0;
+        Vector3 velocity;
         VehicleInputs inputs;
         bool engineRunning = false;
         int gear = 0;
-        std::vector<std::pair<Vector3, Quaternion>> wheels;  // world poses; inactive: NaN
+        float speed = 0.0f;  // what the step worked out
+        int direction = 0;
+        struct Wheel {
+            std::uint64_t pose = 0;
+            bool active = false;
+        };
+        std::vector<Wheel> wheels;
     };
-    bool StillAsAtLastStep();
+    // True when the step's inputs are as the last kinematic step left them.
+    bool StillAsAtLastStep(const Rigidbody& body) const;
+    // Keeps the inputs of this kinematic step, before it runs.
+    void RememberStep(const Rigidbody& body);
     void DriveWheel(VehicleWheel& wheel, float dt, int drivenCount, int activeCount);
     void ApplyAntiRoll(WheelPosition left, WheelPosition right);
     void PlaceModel(VehicleWheel& wheel);

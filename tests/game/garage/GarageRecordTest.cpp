@@ -345,6 +345,7 @@ TEST_F(GarageRecordTest, GoldUpgradesTutorialAndCarsSurviveASceneReloadAndAPause
     engine::SceneManager::LoadScene(0);
     auto& first = dynamic_cast<PlayerEconomyService&>(brindlow::ServiceLocator::Get<game::IPlayerEconomyService>());
     EXPECT_EQ(first.Gold(), 0) << "a fresh install";
+    const int firstId = first.GetInstanceID();
     first._gold = 130;
     first.LevelUpIncomeMultiplier();  // -10
     first.TutorialPlayed();
@@ -364,7 +365,8 @@ TEST_F(GarageRecordTest, GoldUpgradesTutorialAndCarsSurviveASceneReloadAndAPause
     auto& second = dynamic_cast<PlayerEconomyService&>(brindlow::ServiceLocator::Get<game::IPlayerEconomyService>());
     auto& secondCollection =
         dynamic_cast<CarCollectionService&>(brindlow::ServiceLocator::Get<game::ICarCollectionService>());
-    EXPECT_NE(&second, &first);
+    // A new service (the old one's storage may hold it: it is told by its id).
+    EXPECT_NE(second.GetInstanceID(), firstId);
     EXPECT_EQ(second.Gold(), 125);
     EXPECT_EQ(second.playerEconomy, (game::PlayerEconomy{1, 0, true}));
     EXPECT_EQ(second.CurrentIncomeMultiplierData().Value, 2.0f);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -122,6 +123,40 @@ TEST_F(ObjectTest, LowerExecutionOrderRunsFirstInOneScene) {
     Frames(1);
     EXPECT_EQ(Take(), (Lines{"early.Awake", "early.OnEnable", "normal.Awake", "normal.OnEnable",
                              "early.Start", "normal.Start", "early.Update", "normal.Update"}));
+}
+
+// Components without a frame hook of their own, one with a physics step, and a subclass of
+// the first that overrides a hook without declaring its own type.
+class Quiet : public Component {
+    ENGINE_TYPE(Quiet)
+};
+class Undeclared : public Quiet {
+public:
+    void FixedUpdate() override { Journal().push_back("undeclared.FixedUpdate"); }
+};
+class Stepper : public Component {
+    ENGINE_TYPE(Stepper)
+public:
+    void FixedUpdate() override { Journal().push_back("stepper.FixedUpdate"); }
+};
+
+TEST_F(ObjectTest, TheFrameLoopCallsTheHooksAClassOverrides) {
+    GameObject& g = GameObject::Create("g");
+    const Component* quiet = &g.AddComponent<Quiet>();
+    const Component* undeclared = &g.AddComponent<Undeclared>();
+    const Component* stepper = &g.AddComponent<Stepper>();
+    const Component* recorder = &Add(g, "r");
+    EXPECT_EQ(quiet->FrameHooks(), 0u);
+    EXPECT_EQ(stepper->FrameHooks(), kFixedUpdateHook);
+    EXPECT_EQ(recorder->FrameHooks(), kUpdateHook);
+    auto& early = g.AddComponent<EarlyRecorder>();
+    early.tag = "early";
+    EXPECT_EQ(early.FrameHooks(), kUpdateHook) << "inherited from a declared class";
+    EXPECT_EQ(undeclared->FrameHooks(), kAllFrameHooks) << "its class cannot be told from its base";
+    Take();
+    Frames(1, 0.02f);
+    EXPECT_EQ(Take(), (Lines{"early.Start", "r.Start", "undeclared.FixedUpdate", "stepper.FixedUpdate", "early.Update",
+                             "r.Update"}));
 }
 
 TEST_F(ObjectTest, RefReadsNullAfterDestroyAtFrameEndAndAfterDestroyImmediateAtOnce) {
@@ -298,6 +333,52 @@ TEST_F(ObjectTest, KeptWorldPosesFollowEveryChangeOfTheirAncestors) {
             const Vector3 back = t.InverseTransformPoint(moved), wantBack = want.matrix.InverseAffine().MultiplyPoint(moved);
             EXPECT_TRUE(back.x == wantBack.x && back.y == wantBack.y && back.z == wantBack.z)
                 << what << ": points back through " << g->name();
+        }
+    }
+}
+
+// A reader that kept a transform's pose version tells "not moved" by one compare: every write
+// that moves an object in the world moves its version on, including writes to its ancestors
+// made while it was out of date, and a write elsewhere leaves it as it was.
+TEST_F(ObjectTest, PoseVersionsMoveOnWithEveryWriteThatMovesTheObject) {
+    GameObject& a = GameObject::Create("a");
+    GameObject& b = GameObject::Create("b", &a.transform());
+    GameObject& c = GameObject::Create("c", &b.transform());
+    GameObject& other = GameObject::Create("other");
+    struct Step {
+        const char* what;
+        std::function<void()> write;
+        std::vector<const GameObject*> moved;  // the objects whose world pose the write changes
+    };
+    const std::vector<Step> steps = {
+        {"move the leaf", [&] { c.transform().SetLocalPosition({0.5f, 0, 1}); }, {&c}},
+        {"move the middle, then the root",
+         [&] {
+             b.transform().SetLocalPosition({0, 1, 0});
+             a.transform().SetPosition({1, 2, 3});
+         },
+         {&a, &b, &c}},
+        {"turn and scale the root",
+         [&] {
+             a.transform().SetLocalRotation(Quaternion::Euler(0, 30, 0));
+             a.transform().SetLocalScale({2, 2, 2});
+         },
+         {&a, &b, &c}},
+        {"turn the middle", [&] { b.transform().Rotate({0, 15, 0}); }, {&b, &c}},
+        {"move another root", [&] { other.transform().SetPosition({-4, 1, 2}); }, {&other}},
+        {"move the middle under the other root", [&] { b.transform().SetParent(&other.transform(), false); }, {&b, &c}},
+        {"move the other root", [&] { other.transform().SetLocalEulerAngles({0, -90, 0}); }, {&other, &b, &c}},
+        {"move the old root", [&] { a.transform().SetPosition({0, 0, 0}); }, {&a}},
+    };
+    const GameObject* all[] = {&a, &b, &c, &other};
+    for (const Step& step : steps) {
+        // Only the versions are read: whatever is out of date stays so until they are.
+        std::uint64_t before[4];
+        for (int i = 0; i < 4; ++i) before[i] = all[i]->transform().poseVersion();
+        step.write();
+        for (int i = 0; i < 4; ++i) {
+            const bool moved = std::find(step.moved.begin(), step.moved.end(), all[i]) != step.moved.end();
+            EXPECT_EQ(all[i]->transform().poseVersion() != before[i], moved) << step.what << ": " << all[i]->name();
         }
     }
 }

@@ -545,22 +545,31 @@ TEST_F(PhysicsTest, ColliderBoundsFollowPoseScaleAndShape) {
 // next step.
 TEST_F(PhysicsTest, WhatStoodStillForManyStepsIsFoundWhereItMovesNext) {
     enum Body { None, Kinematic, Dynamic };
+    // What is moved: the collider's own object, the body's (the root), or an object above both.
+    enum Mover { Part, Root, Carrier };
     struct Case {
         const char* name;
         Body body;
-        bool moveCollider;  // move the collider's own object, else the body's
+        Mover mover;
         bool trigger;
     };
     const Case cases[] = {
-        {"kinematic body", Kinematic, false, false},     {"collider on a kinematic body", Kinematic, true, false},
-        {"sleeping body", Dynamic, false, false},        {"collider on a sleeping body", Dynamic, true, false},
-        {"static collider", None, true, false},          {"trigger", None, true, true},
+        {"kinematic body", Kinematic, Root, false},
+        {"collider on a kinematic body", Kinematic, Part, false},
+        {"kinematic body under a moved object", Kinematic, Carrier, false},
+        {"sleeping body", Dynamic, Root, false},
+        {"collider on a sleeping body", Dynamic, Part, false},
+        {"static collider", None, Part, false},
+        {"static collider under a moved object", None, Carrier, false},
+        {"trigger", None, Part, true},
+        {"trigger under a moved object", None, Carrier, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Scene& scene = MakeScene(c.name);
         Ground();
-        GameObject& root = GameObject::Create("Root");
+        GameObject& carrier = GameObject::Create("Carrier");
+        GameObject& root = GameObject::Create("Root", &carrier.transform());
         root.transform().SetPosition({0, 0.5f, 0});
         GameObject& part = GameObject::Create("Part", &root.transform());
         auto& box = part.AddComponent<BoxCollider>();
@@ -571,7 +580,7 @@ TEST_F(PhysicsTest, WhatStoodStillForManyStepsIsFoundWhereItMovesNext) {
             ASSERT_TRUE(root.GetComponent<Rigidbody>()->IsSleeping());
         }
 
-        Transform& moved = c.moveCollider ? part.transform() : root.transform();
+        Transform& moved = (c.mover == Part ? part : c.mover == Root ? root : carrier).transform();
         moved.SetPosition(moved.position() + Vector3{6, 0, 0});
         Seconds(0.02f);
         RaycastHit hit;

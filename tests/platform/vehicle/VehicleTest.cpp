@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -357,6 +358,43 @@ TEST_F(VehicleTest, AStoppedCarMadeKinematicStaysPut) {
     car.inputs.steer = 1.0f;
     Seconds(0.1f);
     EXPECT_GT(Quaternion::Angle(front->rotation(), turned), 10.0f) << "the front wheel model turns with the steer input";
+}
+
+// A stopped car's step is left out while nothing it reads changed: whatever moves the car or
+// one of its wheels (by itself, through a parent, a wheel taken off and put back) has the
+// wheel models placed under the wheels again at the next step.
+TEST_F(VehicleTest, AStandingKinematicCarPlacesItsWheelModelsAgainAfterAnyMove) {
+    VehicleController& car = Car({0, 0.3f, 0});
+    car.rigidbody()->isKinematic = true;
+    car.engineRunning = false;
+    GameObject& carrier = GameObject::Create("Carrier");
+    car.transform().SetParent(&carrier.transform());
+    VehicleWheel& wheel = *car.Wheel(WheelPosition::FrontLeft);
+    Transform& model = *wheel.model;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"nothing", [] {}},
+        {"the car moved", [&] { car.transform().SetPosition({1, 2, 3}); }},
+        {"the car's parent turned", [&] { carrier.transform().SetRotation(Quaternion::Euler(0, 40, 0)); }},
+        {"the wheel pushed in and tilted", [&] {
+             wheel.transform().SetLocalPosition({-0.7f, 0.5f, 1.3f});
+             wheel.transform().SetLocalRotation(Quaternion::Euler(30, 0, 10));
+         }},
+        {"the wheel taken off and moved", [&] {
+             wheel.gameObject().SetActive(false);
+             wheel.transform().SetLocalPosition({-0.8f, 0.45f, 1.4f});
+         }},
+        {"the wheel put back", [&] { wheel.gameObject().SetActive(true); }},
+    };
+    for (const auto& c : changes) {
+        c.change();
+        Seconds(0.1f);
+        if (!wheel.gameObject().activeInHierarchy()) continue;
+        const Vector3 want = wheel.transform().position() - car.transform().up() * wheel.suspensionDistance;
+        EXPECT_LT(Vector3::Distance(model.position(), want), 1e-4f) << c.what;
+    }
 }
 
 TEST_F(VehicleTest, AWheelOffTheCarStopsCarryingItAndTheAidCanBeMarkedBroken) {
