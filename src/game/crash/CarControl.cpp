@@ -95,14 +95,15 @@ void CarControl::Init(game::Car& car, bool useAble) {
     _car = &car;
     carController = GetComponent<engine::VehicleController>();
     contactDamageDatas = {};
-    contactDamageDatas.reserve(kHistoryRoom);
     engine::VehicleController& controller = Controller();
 
     car.CarDamageSettings->ApplySettings(controller);
     Damage().Initialize(controller);
 
-    // A preview or a parked car has no listeners, no camera and no passenger anchor.
+    // A preview or a parked car has no listeners, no camera and no passenger anchor, and
+    // records no hits (nothing listens to its reports).
     if (!useAble) return;
+    contactDamageDatas.reserve(kHistoryRoom);
     PrepareDamageParticles();
 
     // The level scene's follow camera; a scene without one simply has no camera to bind.
@@ -143,7 +144,11 @@ void CarControl::Init(engine::Transform& pivotTransform, engine::MeshFilter& bod
 // --- per frame -------------------------------------------------------------------------------
 
 void CarControl::Update() {
-    if (!canUseCar) return;
+    // Nothing to do until the car is usable: out of the frame loop until then (OnStart).
+    if (!canUseCar) {
+        engine::World::Sleep(*this);
+        return;
+    }
     RepositionPerson();
 
     engine::VehicleInputs& inputs = Controller().inputs;
@@ -338,6 +343,7 @@ void CarControl::OnCheckPointReset(CheckPointData checkPointData) {
 
 void CarControl::OnStart(brindlow::LevelStartArgs /*obj*/) {
     canUseCar = true;
+    engine::World::WakeUp(*this);
     Controller().inputs.handbrake = 0.0f;
     SignalCarDamage();
 }
@@ -369,6 +375,9 @@ void CarControl::OnCarCollect() { ServiceLocator::Get<ICarCollectionService>().C
 
 void CarControl::ShowCase(const CarData& carData) {
     StopCar();
+    // It stands by itself from now on: its controller leaves the frame loop while nothing
+    // moves or dents it.
+    Controller().Park();
     DamageCar(carData.carcontactDamageData);
     if (person) person->gameObject().SetActive(false);
 }

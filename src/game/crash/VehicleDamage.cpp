@@ -221,6 +221,23 @@ SharedMeshVerts SharedMeshVerts::Of(const std::vector<Vector3>& vertices) {
 
 bool VehicleDamage::IsInitialized() const { return carController.Get() != nullptr; }
 
+void VehicleDamage::RequestRepair() {
+    WakeController();
+    repairNow = true;
+}
+
+// As the steps find it: without a controller both return at once; the deform step makes the
+// mesh data when it is missing and steps a running deformation, the repair step a requested
+// one on a damaged car.
+bool VehicleDamage::Settled() const {
+    if (!carController.Get()) return true;
+    return !MeshDataMissing() && (deformed || !deformingNow) && (repaired || !repairNow);
+}
+
+void VehicleDamage::WakeController() {
+    if (engine::VehicleController* controller = carController.Get()) controller->WakeUp();
+}
+
 bool VehicleDamage::AcceptsLayer(int layer) const {
     return engine::LayerMask::Contains(damageFilter, layer);
 }
@@ -360,6 +377,7 @@ void VehicleDamage::GetWheels(const std::vector<engine::VehicleWheel*>& list) { 
 // Crashes and recorded events
 
 void VehicleDamage::ProcessCollision(const engine::Collision& collision) {
+    WakeController();
     engine::VehicleController* controller = carController.Get();
     if (!controller || !controller->useDamage) return;
     const engine::GameObject* other = collision.gameObject.Get();
@@ -403,6 +421,7 @@ void VehicleDamage::ProcessCollision(const engine::Collision& collision) {
 }
 
 void VehicleDamage::DamageCar(const ContactDamageData& data) {
+    WakeController();
     if (!meshFilters.empty() && meshDeformation) DamageMesh(data);
     if (!wheels.empty() && wheelDamage) DamageWheel(data);
     if (!detachableParts.empty() && partDamage) DamagePart(data);
@@ -423,6 +442,7 @@ const Vector3* VehicleDamage::CrashPoints() {
 }
 
 void VehicleDamage::DamageMesh(const ContactDamageData& data) {
+    WakeController();
     if (!carController.Get()) return;
     if (MeshDataMissing()) CheckMeshData();
     if (data.contactPoints.empty()) return;
@@ -430,6 +450,7 @@ void VehicleDamage::DamageMesh(const ContactDamageData& data) {
 }
 
 void VehicleDamage::DamageMesh(float impulse) {
+    WakeController();
     if (!carController.Get()) return;
     if (MeshDataMissing()) CheckMeshData();
     if (contactPoints.empty()) return;
@@ -508,12 +529,14 @@ Vector3 VehicleDamage::NearestVertex(const Transform& transform, MeshFilter& fil
 }
 
 void VehicleDamage::DamageWheel(const ContactDamageData& data) {
+    WakeController();
     if (!carController.Get()) return;
     if (WheelDataMissing()) CheckWheelData();
     DamageWheelAt(ToWorld(data), data.contactPoints.size(), data.impulse);
 }
 
 void VehicleDamage::DamageWheel(float impulse) {
+    WakeController();
     if (!carController.Get()) return;
     if (WheelDataMissing()) CheckWheelData();
     DamageWheelAt(CrashPoints(), contactPoints.size(), impulse);
@@ -548,11 +571,13 @@ void VehicleDamage::DamageWheelAt(const Vector3* worldPoints, std::size_t count,
 }
 
 void VehicleDamage::DamagePart(const ContactDamageData& data) {
+    WakeController();
     if (!carController.Get() || detachableParts.empty() || data.contactPoints.empty()) return;
     DamagePartAt(ToWorld(data), data.contactPoints.size(), data.impulse);
 }
 
 void VehicleDamage::DamagePart(float impulse) {
+    WakeController();
     if (!carController.Get() || detachableParts.empty() || contactPoints.empty()) return;
     DamagePartAt(CrashPoints(), contactPoints.size(), impulse);
 }
@@ -577,6 +602,7 @@ void VehicleDamage::DamagePartAt(const Vector3* worldPoints, std::size_t count, 
 }
 
 void VehicleDamage::DamageLight(float impulse) {
+    WakeController();
     if (!carController.Get() || lights.empty() || contactPoints.empty()) return;
     for (const engine::ContactPoint& c : contactPoints) {
         for (auto& ref : lights) {
@@ -669,7 +695,10 @@ void VehicleDamage::UpdateRepair() {
     RepairStep(deformationMode == DeformationMode::Accurate ? dt * 5.0f : 1.0f);
 }
 
-void VehicleDamage::UpdateRepairAtOnce() { RepairStep(1.0f); }
+void VehicleDamage::UpdateRepairAtOnce() {
+    WakeController();
+    RepairStep(1.0f);
+}
 
 void VehicleDamage::RepairStep(float g) {
     engine::VehicleController* controller = carController.Get();

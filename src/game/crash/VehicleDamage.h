@@ -95,7 +95,8 @@ public:
     void UpdateRepair() override;
     // The deform step; does nothing unless a deformation is running.
     void UpdateDamage() override;
-    void RequestRepair() override { repairNow = true; }
+    void RequestRepair() override;
+    bool Settled() const override;
     void Fields(engine::FieldVisitor& v) override;
 
     // --- damage events --------------------------------------------------------------
@@ -189,6 +190,8 @@ public:
 private:
     // The meshes, lights, parts and wheels of automatic installation.
     void CollectParts(engine::VehicleController& controller);
+    // A parked car's controller may have left the frame loop: it runs this component's steps.
+    void WakeController();
     void RepairStep(float gain);
     void DamageMeshAt(const engine::Vector3* worldPoints, std::size_t count, float imp);
     void DamageWheelAt(const engine::Vector3* worldPoints, std::size_t count, float imp);

@@ -39,6 +39,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive, std::vector<Componen
     bool now = parentActive && activeSelf_ && scene_ != nullptr;
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
+        if (transform_->watched_) World::WatchedTransformChanged(*transform_);
         if (now) {
             for (auto& c : components_) enabling.push_back(c.get());
         } else {

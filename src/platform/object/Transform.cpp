@@ -14,6 +14,7 @@ void Transform::Fields(FieldVisitor& v) {
 
 void Transform::MarkWorldDirty() {
     ++poseVersion_;
+    if (watched_) World::WatchedTransformChanged(*this);
     // Its descendants were marked (and their versions moved on) when it went out of date.
     if (worldDirty_) return;
     worldDirty_ = inverseDirty_ = true;

@@ -85,6 +85,9 @@ public:
     // Engine use: the world values of this object and its descendants are out of date (a
     // local value changed, or the object was placed under another parent).
     void MarkWorldDirty();
+    // Engine bookkeeping (the World sets it): a sleeping component waits for this transform
+    // to move or its object's activation to change (World::WakeWhenMoved).
+    mutable bool watched_ = false;
 
 private:
     void UpdateWorld() const;

@@ -33,11 +33,26 @@ enum ListId : std::size_t { kEvery = 0, kUpdates = 1, kFixedUpdates = 2, kListCo
 struct FrameList {
     std::vector<Component*> items;
     bool holes = false;
+    // While the frame loop runs the list: the place it has reached.
+    bool running = false;
+    std::size_t cursor = 0;
 };
+
+// A sleeping component and one transform whose move (or whose object's activation) wakes it.
+struct Watch {
+    RefBase sleeper;
+    RefBase transform;
+};
+
+// Room for the watches of a full car park's sleeping cars (a car and its wheels each), so that
+// a car falling asleep in play allocates nothing.
+constexpr std::size_t kWatchRoom = 256;
 
 struct State {
     State() {
         for (FrameList& l : lists) l.items.reserve(kActiveRoom);
+        watches.reserve(kWatchRoom);
+        woken.reserve(kWatchRoom);
     }
 
     std::vector<std::unique_ptr<Scene>> scenes;
@@ -51,6 +66,8 @@ struct State {
     std::vector<Component*> startBatch;    // reused buffer
     std::vector<RefBase> destroyQueue;
     std::vector<RefBase> destroyBatch;
+    std::vector<Watch> watches;
+    std::vector<RefBase> woken;  // reused by WatchedTransformChanged
     std::uint64_t sequence = 0;
 };
 
@@ -99,15 +116,15 @@ void Guard(const char* where, Component& c, Fn&& fn) {
 
 bool Belongs(const Component& c, std::size_t list) {
     switch (list) {
-    case kUpdates: return (c.frameHooks_ & kUpdateHook) != 0;
-    case kFixedUpdates: return (c.frameHooks_ & kFixedUpdateHook) != 0;
+    case kUpdates: return !c.asleep_ && (c.frameHooks_ & kUpdateHook) != 0;
+    case kFixedUpdates: return !c.asleep_ && (c.frameHooks_ & kFixedUpdateHook) != 0;
     default: return true;
     }
 }
 
 void Compact(std::size_t id) {
     FrameList& list = S().lists[id];
-    if (!list.holes) return;
+    if (!list.holes || list.running) return;  // a running list keeps its places
     auto& items = list.items;
     items.erase(std::remove(items.begin(), items.end(), nullptr), items.end());
     for (std::size_t i = 0; i < items.size(); ++i) items[i]->listIndex_[id] = static_cast<int>(i);
@@ -118,37 +135,73 @@ void CompactAll() {
     for (std::size_t id = 0; id < kListCount; ++id) Compact(id);
 }
 
-void InsertActive(Component* c) {
-    for (std::size_t id = 0; id < kListCount; ++id) {
-        if (!Belongs(*c, id)) continue;
-        // The ordering search needs the list without holes.
-        Compact(id);
-        auto& items = S().lists[id].items;
-        auto pos = items.insert(std::upper_bound(items.begin(), items.end(), c, Before), c);
-        for (auto i = pos - items.begin(); i < static_cast<long>(items.size()); ++i)
-            items[static_cast<std::size_t>(i)]->listIndex_[id] = static_cast<int>(i);
+// Puts `c` into one list at its place in frame order. Into a running list (a component woken
+// by a hook), before or after the place reached, as if it had been there all along: it is
+// called in this run when its place is still to come.
+void InsertInto(std::size_t id, Component* c) {
+    FrameList& list = S().lists[id];
+    Compact(id);  // the ordering search needs a list without holes
+    auto& items = list.items;
+    std::vector<Component*>::iterator at;
+    if (list.holes) {
+        at = items.begin();
+        while (at != items.end() && !(*at && Before(c, *at))) ++at;
+    } else {
+        at = std::upper_bound(items.begin(), items.end(), c, Before);
     }
+    const auto pos = static_cast<std::size_t>(items.insert(at, c) - items.begin());
+    for (std::size_t i = pos; i < items.size(); ++i)
+        if (items[i]) items[i]->listIndex_[id] = static_cast<int>(i);
+    if (list.running && pos <= list.cursor) ++list.cursor;
+}
+
+void InsertActive(Component* c) {
+    for (std::size_t id = 0; id < kListCount; ++id)
+        if (Belongs(*c, id)) InsertInto(id, c);
+}
+
+void RemoveFrom(std::size_t id, Component& c) {
+    FrameList& list = S().lists[id];
+    const int at = c.listIndex_[id];
+    if (at >= 0 && at < static_cast<int>(list.items.size()) && list.items[static_cast<std::size_t>(at)] == &c) {
+        list.items[static_cast<std::size_t>(at)] = nullptr;
+        list.holes = true;
+    }
+    c.listIndex_[id] = -1;
 }
 
 void RemoveActive(Component& c) {
-    for (std::size_t id = 0; id < kListCount; ++id) {
-        FrameList& list = S().lists[id];
-        const int at = c.listIndex_[id];
-        if (at >= 0 && at < static_cast<int>(list.items.size()) && list.items[static_cast<std::size_t>(at)] == &c) {
-            list.items[static_cast<std::size_t>(at)] = nullptr;
-            list.holes = true;
+    for (std::size_t id = 0; id < kListCount; ++id) RemoveFrom(id, c);
+}
+
+// Drops the watches of a sleeper; a transform nobody watches any more says so.
+void DropWatches(const Component& sleeper) {
+    auto& watches = S().watches;
+    const RefBase self(&sleeper);
+    for (std::size_t i = 0; i < watches.size();) {
+        if (watches[i].sleeper == self) {
+            if (auto* t = dynamic_cast<Transform*>(watches[i].transform.GetObject())) t->watched_ = false;
+            watches[i] = watches.back();
+            watches.pop_back();
+        } else {
+            ++i;
         }
-        c.listIndex_[id] = -1;
     }
+    // Transforms still watched by another sleeper keep their mark.
+    for (const Watch& w : watches)
+        if (auto* t = dynamic_cast<Transform*>(w.transform.GetObject())) t->watched_ = true;
 }
 
 // Calls one frame hook on every component of a list, in order. A hook may disable components
-// (a hole is left) but adds none: components enabled meanwhile join at the next start stage.
+// (a hole is left) and wake sleeping ones; components enabled meanwhile join at the next start
+// stage.
 template <class Hook>
 void RunList(std::size_t id, const char* where, Hook hook) {
-    auto& items = S().lists[id].items;
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (Component* c = items[i]) Guard(where, *c, [&] { hook(*c); });
+    FrameList& list = S().lists[id];
+    list.running = true;
+    for (list.cursor = 0; list.cursor < list.items.size(); ++list.cursor)
+        if (Component* c = list.items[list.cursor]) Guard(where, *c, [&] { hook(*c); });
+    list.running = false;
 }
 
 void EraseFrom(std::vector<Component*>& v, Component* c) {
@@ -376,6 +429,10 @@ void World::DisableComponent(Component& c) {
 void World::ForgetComponent(Component& c) {
     State& s = S();
     RemoveActive(c);
+    if (c.asleep_) {
+        c.asleep_ = false;  // enabled again, it starts awake
+        DropWatches(c);
+    }
     EraseFrom(s.pendingStart, &c);
     EraseFrom(s.pendingAdd, &c);
     EraseFrom(s.startBatch, &c);
@@ -405,6 +462,42 @@ void World::RunStarts() {
         for (Component* c : s.pendingAdd) InsertActive(c);
         s.pendingAdd.clear();
     }
+}
+
+void World::Sleep(Component& c) {
+    if (c.asleep_ || !c.enableCalled_) return;
+    c.asleep_ = true;
+    RemoveFrom(kUpdates, c);
+    RemoveFrom(kFixedUpdates, c);
+}
+
+void World::WakeWhenMoved(Component& sleeper, const Transform& transform) {
+    if (!sleeper.asleep_) return;
+    (void)transform.poseVersion();  // clean: its next change marks it, and tells
+    S().watches.push_back({RefBase(&sleeper), RefBase(&transform)});
+    transform.watched_ = true;
+}
+
+void World::WakeUp(Component& c) {
+    if (!c.asleep_) return;
+    c.asleep_ = false;
+    DropWatches(c);
+    // A started component rejoins its lists now; one still to start joins them at its start.
+    if (c.started_ && c.listIndex_[kEvery] >= 0) {
+        if (Belongs(c, kUpdates)) InsertInto(kUpdates, &c);
+        if (Belongs(c, kFixedUpdates)) InsertInto(kFixedUpdates, &c);
+    }
+}
+
+void World::WatchedTransformChanged(const Transform& transform) {
+    const RefBase moved(&transform);
+    // Copied out first: waking changes the list.
+    std::vector<RefBase>& woken = S().woken;
+    woken.clear();
+    for (const Watch& w : S().watches)
+        if (w.transform == moved) woken.push_back(w.sleeper);
+    for (const RefBase& r : woken)
+        if (auto* c = dynamic_cast<Component*>(r.GetObject())) WakeUp(*c);
 }
 
 void World::RunFixedUpdate() {
@@ -495,11 +588,13 @@ void World::Reset() {
     for (FrameList& l : s.lists) {
         l.items.clear();
         l.holes = false;
+        l.running = false;
     }
     s.pendingStart.clear();
     s.pendingAdd.clear();
     s.startBatch.clear();
     s.destroyQueue.clear();
+    s.watches.clear();
 }
 
 }  // namespace engine

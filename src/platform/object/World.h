@@ -64,6 +64,21 @@ public:
         return found;
     }
 
+    // --- sleeping components --------------------------------------------------------
+    // A component whose frame hooks have nothing to do for a while can sleep: its Update and
+    // FixedUpdate are not called until it is woken, by WakeUp, by a move (or an activation
+    // change) of a transform it watches, or by being disabled and enabled again. Woken in the
+    // middle of a frame stage, it is called in that stage when its place in frame order is
+    // still to come, as if it had never left.
+    static void Sleep(Component& c);
+    // Wakes the sleeping `sleeper` at the next change of the transform's world pose or of its
+    // object's activation (nothing for a component awake).
+    static void WakeWhenMoved(Component& sleeper, const Transform& transform);
+    static void WakeUp(Component& c);
+    static bool IsAsleep(const Component& c) { return c.asleep_; }
+    // Called by a watched transform that changed.
+    static void WatchedTransformChanged(const Transform& transform);
+
     // --- frame stages ---------------------------------------------------------------
     static void RunStarts();
     static void RunFixedUpdate();

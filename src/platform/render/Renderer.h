@@ -41,12 +41,14 @@ public:
     }
     void Awake() override { EnsureMaterial(); }
     void OnCopied(const Component& source) override {
+        // A copy shows the material of the renderer it was copied from (made now for a
+        // template's renderer, from the same editor data) until it asks for its own: the cars
+        // of one model share their materials, and a piece shown in the middle of play (a
+        // shard) allocates nothing.
         auto& src = static_cast<const MeshRenderer&>(source);
+        src.EnsureMaterial();
         shared_ = src.shared_;
         owned_ = false;
-        // A copy of a renderer that has none makes its material now, as its first activation
-        // would: a piece shown in the middle of play (a shard) then allocates nothing.
-        EnsureMaterial();
     }
 
     std::shared_ptr<Material> sharedMaterial() {
@@ -65,7 +67,7 @@ public:
     bool visible = true;
 
 private:
-    void EnsureMaterial() {
+    void EnsureMaterial() const {
         if (shared_) return;
         shared_ = std::make_shared<Material>();
         shared_->color = color_;
@@ -76,8 +78,8 @@ private:
     Color color_ = Color::white();
     std::string texture_;
     Vector2 tiling_{1, 1};
-    std::shared_ptr<Material> shared_;
-    bool owned_ = false;
+    mutable std::shared_ptr<Material> shared_;
+    mutable bool owned_ = false;
 };
 
 // A perspective camera; the renderer uses the first active one (the follow rig moves it).

@@ -6,6 +6,7 @@
 
 #include "platform/object/GameObject.h"
 #include "platform/object/TypeRegistry.h"
+#include "platform/object/World.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -80,6 +81,7 @@ Rigidbody* VehicleController::rigidbody() const {
 }
 
 void VehicleController::CollectParts() {
+    WakeUp();
     wheels_.clear();
     lights_.clear();
     parts_.clear();
@@ -127,10 +129,25 @@ void VehicleController::RegisterTypes() {
     TypeRegistry::Register<DetachablePart>();
 }
 
-void VehicleController::ShiftTo(int gear) { gear_ = gear; }
+void VehicleController::ShiftTo(int gear) {
+    WakeUp();
+    gear_ = gear;
+}
 
 void VehicleController::Repair() {
+    WakeUp();
     if (damage_) damage_->RequestRepair();
+}
+
+void VehicleController::Park() { parked_ = true; }
+
+void VehicleController::WakeUp() { World::WakeUp(*this); }
+
+void VehicleController::Sleep() {
+    World::Sleep(*this);
+    World::WakeWhenMoved(*this, transform());
+    for (auto& ref : wheels_)
+        if (const VehicleWheel* w = ref.Get()) World::WakeWhenMoved(*this, w->transform());
 }
 
 void VehicleController::Update() {
@@ -141,6 +158,7 @@ void VehicleController::Update() {
 }
 
 void VehicleController::OnCollisionEnter(const Collision& collision) {
+    WakeUp();
     if (collision.contactCount < 1 || collision.contacts.empty()) return;
     if (collision.relativeVelocity.Magnitude() < kCrashSpeed) return;
     GameObject* other = collision.gameObject.Get();
@@ -159,6 +177,7 @@ void VehicleController::FixedUpdate() {
     if (rb->isKinematic && StillAsAtLastStep(*rb)) {
         speed = still_.speed;
         direction = still_.direction;
+        if (parked_ && (!useDamage || !damage_ || damage_->Settled())) Sleep();
         return;
     }
     float dt = Time::fixedDeltaTime();

@@ -74,6 +74,16 @@ public:
     bool stabilityAidBroken = false;
     // Asks the damage component for a repair (its repair flag) and nothing else.
     void Repair();
+
+    // --- parked -------------------------------------------------------------------------
+    // From now on the car stands by itself (the car park's cars): while it is kinematic,
+    // stands as at its last step and its damage component is settled, its per-frame hooks
+    // leave the frame loop (World::Sleep) until a crash, a dent, a repair request, a gear
+    // shift, a move of the car or of a wheel (or a wheel shown or hidden) or WakeUp. Writes
+    // to its inputs and fields in the meantime are read once it is woken.
+    void Park();
+    // Brings the per-frame hooks back at once (nothing when they are running).
+    void WakeUp();
     // The damage component (null when no factory is registered).
     IVehicleDamage* damage() const { return damage_.get(); }
 
@@ -131,6 +141,8 @@ private:
     bool StillAsAtLastStep(const Rigidbody& body) const;
     // Keeps the inputs of this kinematic step, before it runs.
     void RememberStep(const Rigidbody& body);
+    // Leaves the frame loop until something the step reads changes.
+    void Sleep();
     void DriveWheel(VehicleWheel& wheel, float dt, int drivenCount, int activeCount);
     void ApplyAntiRoll(WheelPosition left, WheelPosition right);
     void PlaceModel(VehicleWheel& wheel);
@@ -144,6 +156,7 @@ private:
     std::array<Ref<VehicleWheel>, 4> corners_;
     int gear_ = 0;
     StandingStill still_;
+    bool parked_ = false;
 };
 
 }  // namespace engine

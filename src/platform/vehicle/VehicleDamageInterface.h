@@ -10,6 +10,9 @@
 //       Initialize(*this) unless IsInitialized(), then ProcessCollision(collision).
 //   every frame, when the use-damage flag is set: UpdateRepair(), then UpdateDamage().
 //   Repair(): RequestRepair() and nothing else.
+// A parked car's controller leaves the frame loop while its car stands and Settled() holds;
+// whatever gives the component work from outside the controller (a dent) wakes the
+// controller (VehicleController::WakeUp).
 #pragma once
 
 #include <memory>
@@ -38,6 +41,8 @@ public:
     virtual void UpdateDamage() = 0;
     // The controller's repair request (the component ignores it when nothing is damaged).
     virtual void RequestRepair() = 0;
+    // True while its repair and deform steps would do nothing at all.
+    virtual bool Settled() const = 0;
     // The component's editor-data fields; the controller lists them with its own so that
     // templates load them and Instantiate copies them.
     virtual void Fields(FieldVisitor& v) = 0;

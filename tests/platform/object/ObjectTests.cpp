@@ -159,6 +159,70 @@ TEST_F(ObjectTest, TheFrameLoopCallsTheHooksAClassOverrides) {
                              "r.Update"}));
 }
 
+// Runs a test's action in its Update (and records it as Recorder does).
+class Actor : public Recorder {
+    ENGINE_TYPE(Actor)
+public:
+    void Update() override {
+        Recorder::Update();
+        if (act) act();
+    }
+    std::function<void()> act;
+};
+
+// A sleeping component is left out of the frame until something wakes it; woken in the middle
+// of the frame's updates, it is called in them when its place in frame order is still to come.
+TEST_F(ObjectTest, ASleepingComponentIsCalledAgainFromTheFrameItIsWokenIn) {
+    GameObject& g = GameObject::Create("g");
+    Actor& first = g.AddComponent<Actor>();
+    first.tag = "first";
+    Recorder& sleeper = Add(g, "sleeper");
+    Actor& last = g.AddComponent<Actor>();
+    last.tag = "last";
+    GameObject& carrier = GameObject::Create("carrier");
+    GameObject& watched = GameObject::Create("watched", &carrier.transform());
+    Frames(1);
+    const auto sleep = [&] {
+        World::Sleep(sleeper);
+        World::WakeWhenMoved(sleeper, watched.transform());
+    };
+    const Lines all{"first.Update", "sleeper.Update", "last.Update"}, without{"first.Update", "last.Update"};
+    const struct {
+        const char* what;
+        std::function<void()> wake;  // between frames
+        std::function<void()> wakeFirst, wakeLast;  // in the Update of the component before, after it
+        Lines frame, next;
+    } cases[] = {
+        {"nothing", {}, {}, {}, without, without},
+        {"WakeUp between frames", [&] { World::WakeUp(sleeper); }, {}, {}, all, all},
+        {"woken by a component before it", {}, [&] { World::WakeUp(sleeper); }, {}, all, all},
+        {"woken by a component after it", {}, {}, [&] { World::WakeUp(sleeper); }, without, all},
+        {"the watched object moved through its parent", [&] { carrier.transform().SetPosition({1, 0, 0}); }, {}, {}, all, all},
+        {"the watched object hidden", [&] { watched.SetActive(false); }, {}, {}, all, all},
+        {"the sleeper disabled and enabled", [&] {
+             sleeper.SetEnabled(false);
+             sleeper.SetEnabled(true);
+         }, {}, {}, all, all},
+    };
+    for (const auto& c : cases) {
+        watched.SetActive(true);
+        sleep();
+        EXPECT_TRUE(World::IsAsleep(sleeper)) << c.what;
+        Take();
+        if (c.wake) c.wake();
+        first.act = c.wakeFirst;
+        last.act = c.wakeLast;
+        Frames(1);
+        first.act = last.act = nullptr;
+        Lines frame = Take();
+        std::erase_if(frame, [](const std::string& l) { return l.find(".Update") == std::string::npos; });
+        EXPECT_EQ(frame, c.frame) << c.what;
+        Frames(1);
+        EXPECT_EQ(Take(), c.next) << c.what << ", the frame after";
+        World::WakeUp(sleeper);
+    }
+}
+
 TEST_F(ObjectTest, RefReadsNullAfterDestroyAtFrameEndAndAfterDestroyImmediateAtOnce) {
     GameObject& a = GameObject::Create("a");
     Recorder& ra = Add(a, "a");

@@ -10,6 +10,7 @@
 #include "platform/object/Instantiate.h"
 #include "platform/object/JsonFields.h"
 #include "platform/object/TypeRegistry.h"
+#include "platform/object/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
@@ -44,6 +45,7 @@ public:
     void UpdateRepair() override { calls.push_back("UpdateRepair"); }
     void UpdateDamage() override { calls.push_back("UpdateDamage"); }
     void RequestRepair() override { calls.push_back("RequestRepair"); }
+    bool Settled() const override { return settled; }
     void Fields(FieldVisitor& v) override { Field(v, "resolution", resolution); }
 
     int Count(const std::string& name) const {
@@ -56,6 +58,7 @@ public:
     std::vector<std::string> calls;
     std::vector<float> impulses, relativeSpeeds;
     int resolution = 100;
+    bool settled = true;
 };
 
 std::unique_ptr<IVehicleDamage> MakeFake() {
@@ -395,6 +398,74 @@ TEST_F(VehicleTest, AStandingKinematicCarPlacesItsWheelModelsAgainAfterAnyMove) 
         const Vector3 want = wheel.transform().position() - car.transform().up() * wheel.suspensionDistance;
         EXPECT_LT(Vector3::Distance(model.position(), want), 1e-4f) << c.what;
     }
+}
+
+// A parked car's controller leaves the frame loop once its car stands and its damage component
+// is settled; every change its step or the damage steps would see brings it back, so that it
+// places its wheel models as a twin that never sleeps does.
+TEST_F(VehicleTest, AParkedCarSleepsWhileItStandsAndWakesForEveryChange) {
+    auto stopped = [&]() -> std::pair<VehicleController*, FakeDamage*> {
+        VehicleController& car = Car({0, 0.3f, 0});
+        car.rigidbody()->isKinematic = true;
+        car.engineRunning = false;
+        return {&car, FakeDamage::last};
+    };
+    auto [parked, damage] = stopped();
+    auto [twin, twinDamage] = stopped();
+    parked->Park();
+    Seconds(0.2f);
+    ASSERT_TRUE(World::IsAsleep(*parked));
+    EXPECT_FALSE(World::IsAsleep(*twin));
+    const int steps = damage->Count("UpdateDamage");
+    Seconds(0.2f);
+    EXPECT_EQ(damage->Count("UpdateDamage"), steps) << "asleep, its damage steps are not run";
+
+    Collision crash;
+    crash.contacts.resize(1);
+    crash.contactCount = 1;
+    const struct {
+        const char* what;
+        std::function<void(VehicleController&)> change;
+    } changes[] = {
+        {"a crash", [&](VehicleController& c) { c.OnCollisionEnter(crash); }},
+        {"a repair request", [](VehicleController& c) { c.Repair(); }},
+        {"a gear shift", [](VehicleController& c) { c.ShiftTo(1); }},
+        {"the car moved", [](VehicleController& c) { c.transform().SetPosition({2, 1, 3}); }},
+        {"a wheel pushed in and tilted", [](VehicleController& c) {
+             Transform& w = c.Wheel(WheelPosition::RearRight)->transform();
+             w.SetLocalPosition(w.localPosition() + Vector3{-0.1f, 0.05f, 0});
+             w.SetLocalRotation(Quaternion::Euler(0, 0, 20));
+         }},
+        {"a wheel hidden", [](VehicleController& c) { c.Wheel(WheelPosition::FrontLeft)->gameObject().SetActive(false); }},
+        {"a wheel shown", [](VehicleController& c) { c.Wheel(WheelPosition::FrontLeft)->gameObject().SetActive(true); }},
+        {"woken up", [](VehicleController& c) { c.WakeUp(); }},
+    };
+    for (const auto& c : changes) {
+        // Work for the damage steps from now on: only a wake lets them see it.
+        damage->settled = false;
+        const int before = damage->Count("UpdateDamage");
+        c.change(*parked);
+        c.change(*twin);
+        EXPECT_FALSE(World::IsAsleep(*parked)) << c.what;
+        Frames(1, 0.02f);
+        EXPECT_EQ(damage->Count("UpdateDamage"), before + 1) << c.what << ": the damage steps run in the next frame";
+        damage->settled = true;
+        Seconds(0.2f);
+        EXPECT_TRUE(World::IsAsleep(*parked)) << c.what << ": asleep again once it stands";
+        for (WheelPosition p : {WheelPosition::FrontLeft, WheelPosition::RearRight}) {
+            const Vector3 at = parked->WheelModel(p)->position(), want = twin->WheelModel(p)->position();
+            EXPECT_TRUE(at.x == want.x && at.y == want.y && at.z == want.z) << c.what;
+            EXPECT_EQ(parked->WheelModel(p)->rotation(), twin->WheelModel(p)->rotation()) << c.what;
+        }
+        EXPECT_EQ(parked->gear(), twin->gear()) << c.what;
+    }
+
+    // A damage component with work to do keeps it awake.
+    damage->settled = false;
+    parked->WakeUp();
+    Seconds(0.2f);
+    EXPECT_FALSE(World::IsAsleep(*parked));
+    (void)twinDamage;
 }
 
 TEST_F(VehicleTest, AWheelOffTheCarStopsCarryingItAndTheAidCanBeMarkedBroken) {

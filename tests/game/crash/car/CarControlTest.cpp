@@ -1,6 +1,8 @@
 // The car in play: set-up, hold-to-drive input, automatic steering, the fail checks, the
 // damage report with its smoke, fire and passenger, hits, and the end-of-level flows.
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -596,6 +598,21 @@ TEST_F(CarFixture, ShowCaseStopsTheCarAndAddsTheRecordsDentsOnTop) {
     EXPECT_TRUE(reports.damage.empty());
 }
 
+// A hard crash of `wall` into the car at a point of the car's frame, along the world `normal`.
+engine::Collision CrashOf(const TestCar& car, engine::GameObject& wall, Vector3 carPoint, Vector3 normal) {
+    engine::Collision crash;
+    crash.gameObject = &wall;
+    crash.transform = &wall.transform();
+    engine::ContactPoint contact;
+    contact.point = car.transform().TransformPoint(carPoint);
+    contact.normal = normal;
+    crash.contacts.push_back(contact);
+    crash.contactCount = 1;
+    crash.impulse = normal * 60000.0f;
+    crash.relativeVelocity = normal * 10.0f;
+    return crash;
+}
+
 // The rules go on damaging a car once its run has ended: collecting it replays its hits once
 // more on its dented body (the car park shows it with its record), so a wheel that its run
 // pushed more than half-way to coming off comes off then; and a crash still dents it, since
@@ -618,18 +635,64 @@ TEST_F(CarFixture, AFinishedCarIsStillDamagedByTheCollectReplayAndByACrash) {
 
     const float parked = car.control->GetCarDamage();
     engine::GameObject& wall = engine::GameObject::Create("Wall");
-    engine::Collision crash;
-    crash.gameObject = &wall;
-    crash.transform = &wall.transform();
-    engine::ContactPoint contact;
-    contact.point = car.transform().TransformPoint({0, 0.5f, -2.0f});
-    contact.normal = {0, 0, 1};
-    crash.contacts.push_back(contact);
-    crash.contactCount = 1;
-    crash.impulse = {0, 0, 60000.0f};
-    crash.relativeVelocity = {0, 0, 10};
-    car.controller->OnCollisionEnter(crash);
+    car.controller->OnCollisionEnter(CrashOf(car, wall, {0, 0.5f, -2.0f}, {0, 0, 1}));
     EXPECT_GT(car.control->GetCarDamage(), parked) << "a crash dents the stopped car";
+}
+
+// A parked car leaves the frame loop while it stands settled, yet it is dented and moved as a
+// stopped car that never leaves it: an obstacle hit, a crash and a move of its spot give the
+// same body and wheels, frame by frame.
+TEST_F(CarFixture, AParkedCarLeavesTheFrameLoopYetDentsAndMovesAsAStoppedOne) {
+    settings->deformationMode = game::DeformationMode::Accurate;
+    TestCar& parked = MakeCar();
+    TestCar& stopped = MakeCar();  // on the same spot: two kinematic bodies do not meet
+    game::CarData record;
+    record.carID = "Sedan";
+    record.carcontactDamageData = {Event({{0, 0.5f, 2}}, 4.0f)};
+    // The same random tilts for both.
+    auto same = [&](const std::function<void(TestCar&)>& act) {
+        for (TestCar* car : {&parked, &stopped}) {
+            engine::Random::InitState(77);
+            act(*car);
+        }
+    };
+    same([&](TestCar& car) {
+        car.control->Init(*model, false);
+        car.control->UnRegister();
+        if (&car == &parked) {
+            car.control->ShowCase(record);
+        } else {
+            car.control->StopCar();
+            car.control->DamageCar(record.carcontactDamageData);
+        }
+    });
+    auto alike = [&](const char* what) {
+        for (int frame = 0; frame < 90; ++frame) {
+            Frames(1);
+            const auto& a = parked.body->sharedMesh()->vertices();
+            const auto& b = stopped.body->sharedMesh()->vertices();
+            ASSERT_EQ(a.size(), b.size());
+            EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(Vector3)), 0) << what << ", frame " << frame;
+            for (std::size_t w = 0; w < parked.wheels.size(); ++w) {
+                const Vector3 p = parked.wheels[w]->model->position(), q = stopped.wheels[w]->model->position();
+                EXPECT_TRUE(p.x == q.x && p.y == q.y && p.z == q.z) << what << ", frame " << frame;
+            }
+        }
+        EXPECT_TRUE(engine::World::IsAsleep(*parked.controller)) << what << ": asleep once settled";
+    };
+    alike("the replay");
+
+    same([&](TestCar& car) { car.control->DamageCarNow(Event({{0.5f, 0.75f, -1.5f}}, 5.0f)); });
+    alike("an obstacle hit");
+
+    engine::GameObject& wall = engine::GameObject::Create("Wall");
+    same([&](TestCar& car) { car.controller->OnCollisionEnter(CrashOf(car, wall, {-0.9f, 0.5f, 0.5f}, {1, 0, 0})); });
+    alike("a crash");
+
+    same([&](TestCar& car) { car.transform().SetPositionAndRotation({3, 0.5f, 8}, engine::Quaternion::Euler(0, 180, 0)); });
+    alike("moved to another spot");
+    EXPECT_GT(parked.control->GetCarDamage(), 0.0f);
+    EXPECT_EQ(parked.control->GetCarDamage(), stopped.control->GetCarDamage());
 }
 
 // --- end of the level --------------------------------------------------------------------------
