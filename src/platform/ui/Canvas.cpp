@@ -4,13 +4,14 @@
 #include <cmath>
 
 #include "platform/object/GameObject.h"
+#include "platform/ui/EnabledList.h"
 #include "platform/ui/Screen.h"
 
 namespace engine {
 
 namespace {
-std::vector<Ref<Canvas>>& Enabled() {
-    static std::vector<Ref<Canvas>> list;
+EnabledList<Canvas>& Enabled() {
+    static EnabledList<Canvas> list;
     return list;
 }
 }  // namespace
@@ -23,15 +24,9 @@ void Canvas::Fields(FieldVisitor& v) {
     Field(v, "expand", expand_);
 }
 
-void Canvas::OnEnable() {
-    auto& list = Enabled();
-    std::erase_if(list, [](const Ref<Canvas>& c) { return !c; });
-    if (std::find(list.begin(), list.end(), Ref<Canvas>(this)) == list.end()) list.emplace_back(this);
-}
+void Canvas::OnEnable() { Enabled().Add(this); }
 
-void Canvas::OnDisable() {
-    std::erase_if(Enabled(), [this](const Ref<Canvas>& c) { return !c || c.Get() == this; });
-}
+void Canvas::OnDisable() { Enabled().Remove(this); }
 
 float Canvas::scaleFactor() const {
     if (!scaleWithScreenSize_ || referenceResolution_.x <= 0 || referenceResolution_.y <= 0) return 1.0f;
@@ -72,7 +67,7 @@ void Canvas::RootCanvases(std::vector<Canvas*>& out) {
     out.clear();
     // Each one goes after those of lower or equal order (enabling order breaks ties). Placed
     // as it comes, in the reused buffer: no sort buffer in a walk that runs every frame.
-    for (const Ref<Canvas>& r : Enabled()) {
+    for (const Ref<Canvas>& r : Enabled().items()) {
         Canvas* c = r.Get();
         if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
         auto at = std::upper_bound(out.begin(), out.end(), c, [](const Canvas* a, const Canvas* b) {

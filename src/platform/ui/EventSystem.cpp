@@ -8,6 +8,7 @@
 #include "platform/render/Audio.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EnabledList.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/RectTransform.h"
@@ -16,8 +17,8 @@ namespace engine {
 
 namespace {
 
-std::vector<Ref<EventSystem>>& Enabled() {
-    static std::vector<Ref<EventSystem>> list;
+EnabledList<EventSystem>& Enabled() {
+    static EnabledList<EventSystem> list;
     return list;
 }
 
@@ -31,17 +32,25 @@ bool TakesHits(const GameObject& g, Vector2 point) {
     return false;
 }
 
-// The root canvases of a walk, reused by the layout walk (every frame, from the first) and the
-// hit tests (the pointer-over-UI test may run every frame), so that a hit test allocates
-// nothing: the walk has grown the list already.
+// The root canvases of a walk, reused by the layout walk and the hit tests (the pointer-over-UI
+// test may run every frame). Made with room for many at the first frame's layout step, so
+// that a hit test allocates nothing.
 std::vector<Canvas*>& RootCanvasList() {
-    static std::vector<Canvas*> canvases;
+    static std::vector<Canvas*> canvases = [] {
+        std::vector<Canvas*> list;
+        list.reserve(32);
+        return list;
+    }();
     return canvases;
 }
 
+// Sets the layout of every grid under a root canvas, canvases in drawing order, each one's
+// grids in the order of its tree (an outer grid before those in its cells). With no grid on
+// an active object, as in play, nothing is walked.
 void RebuildLayouts() {
     static std::vector<GridLayoutGroup*> grids;
     std::vector<Canvas*>& canvases = RootCanvasList();
+    if (!GridLayoutGroup::AnyActiveAndEnabled()) return;
     Canvas::RootCanvases(canvases);
     for (Canvas* canvas : canvases) {
         canvas->gameObject().GetComponentsInChildren(false, grids);
@@ -52,19 +61,15 @@ void RebuildLayouts() {
 
 }  // namespace
 
-void EventSystem::OnEnable() {
-    auto& list = Enabled();
-    std::erase_if(list, [](const Ref<EventSystem>& e) { return !e; });
-    if (std::find(list.begin(), list.end(), Ref<EventSystem>(this)) == list.end()) list.emplace_back(this);
-}
+void EventSystem::OnEnable() { Enabled().Add(this); }
 
 void EventSystem::OnDisable() {
-    std::erase_if(Enabled(), [this](const Ref<EventSystem>& e) { return !e || e.Get() == this; });
+    Enabled().Remove(this);
     pressed_ = nullptr;
 }
 
 EventSystem* EventSystem::current() {
-    for (const Ref<EventSystem>& r : Enabled())
+    for (const Ref<EventSystem>& r : Enabled().items())
         if (EventSystem* e = r.Get(); e && e->isActiveAndEnabled()) return e;
     return nullptr;
 }

@@ -5,9 +5,17 @@
 #include <vector>
 
 #include "platform/object/GameObject.h"
+#include "platform/ui/EnabledList.h"
 #include "platform/ui/RectTransform.h"
 
 namespace engine {
+
+namespace {
+EnabledList<GridLayoutGroup>& Enabled() {
+    static EnabledList<GridLayoutGroup> list;
+    return list;
+}
+}  // namespace
 
 void GridLayoutGroup::Fields(FieldVisitor& v) {
     Field(v, "padding", padding_);
@@ -16,6 +24,16 @@ void GridLayoutGroup::Fields(FieldVisitor& v) {
     Field(v, "constraint", constraint_);
     Field(v, "constraintCount", constraintCount_);
     Field(v, "childAlignment", childAlignment_);
+}
+
+void GridLayoutGroup::OnEnable() { Enabled().Add(this); }
+
+void GridLayoutGroup::OnDisable() { Enabled().Remove(this); }
+
+bool GridLayoutGroup::AnyActiveAndEnabled() {
+    for (const Ref<GridLayoutGroup>& r : Enabled().items())
+        if (const GridLayoutGroup* g = r.Get(); g && g->isActiveAndEnabled()) return true;
+    return false;
 }
 
 void GridLayoutGroup::SetConstraint(Constraint c, int count) {

@@ -24,6 +24,8 @@ public:
     enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
 
     void Fields(FieldVisitor& v) override;
+    void OnEnable() override;
+    void OnDisable() override;
 
     Vector2 cellSize() const { return cellSize_; }
     void SetCellSize(Vector2 s) { cellSize_ = s; }
@@ -40,6 +42,9 @@ public:
     // Sets the children's anchors, size and position (the UI's input stage runs it each frame,
     // before hit tests).
     void SetLayout();
+    // Whether any grid is enabled on an active object: when none is, the UI's frame has no
+    // layout to set and walks no canvas for one.
+    static bool AnyActiveAndEnabled();
 
 private:
     RectOffset padding_;

@@ -213,6 +213,36 @@ TEST_F(LayoutTest, GridPlacesCellsRowByRow) {
     EXPECT_TRUE(RectNear(cells[3]->screenRect(), {left + 10 - 50, top - 215, 100, 100}));
 }
 
+// The UI's frame lays out the grids that are enabled on active objects under an enabled canvas,
+// and leaves a cell alone while its grid is hidden, disabled or under a disabled canvas.
+TEST_F(LayoutTest, TheFrameLaysOutTheGridsInView) {
+    RectTransform& gridRect = Element("Grid");
+    gridRect.SetSizeDelta({340, 400});
+    GridLayoutGroup& grid = gridRect.gameObject().AddComponent<GridLayoutGroup>();
+    RectTransform& cell = Element("Cell", &gridRect.transform());
+    const Vector2 unset{7, 7}, laidOut = grid.cellSize();
+    auto frameLeaves = [&](Vector2 expected) {
+        cell.SetSizeDelta(unset);
+        EventSystem::ProcessFrame();
+        return cell.sizeDelta() == expected;
+    };
+
+    EXPECT_TRUE(frameLeaves(laidOut));
+    gridRect.gameObject().SetActive(false);
+    EXPECT_TRUE(frameLeaves(unset));
+    gridRect.gameObject().SetActive(true);
+    EXPECT_TRUE(frameLeaves(laidOut));
+    grid.SetEnabled(false);
+    EXPECT_TRUE(frameLeaves(unset));
+    grid.SetEnabled(true);
+    canvas->SetEnabled(false);
+    EXPECT_TRUE(frameLeaves(unset));
+    canvas->SetEnabled(true);
+    EXPECT_TRUE(frameLeaves(laidOut));
+    World::DestroyImmediate(&grid);
+    EXPECT_TRUE(frameLeaves(unset));
+}
+
 TEST_F(LayoutTest, ScrollbarAndFillValuesAreClamped) {
     Scrollbar& bar = GameObject::Create("Bar").AddComponent<Scrollbar>();
     std::vector<float> heard;
