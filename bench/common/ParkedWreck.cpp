@@ -1,6 +1,8 @@
 #include "common/ParkedWreck.h"
 
 #include <chrono>
+#include <memory>
+#include <string_view>
 
 #include "common/MemoryFigures.h"
 #include "content/Content.h"
@@ -11,6 +13,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/object/Instantiate.h"
 #include "platform/object/World.h"
+#include "platform/render/Mesh.h"
 #include "platform/scene/Engine.h"
 
 namespace bench {
@@ -29,7 +32,7 @@ double FrameMicroseconds(int frames) {
 namespace {
 
 // A sedan parked as the car park parks it, dented by one hard hit, its dent settled.
-void ParkOne(game::Car& model, float x) {
+engine::GameObject& ParkOne(game::Car& model, float x) {
     engine::GameObject& copy = engine::Instantiate(*model.carTemplate, {x, 0, 0}, engine::Quaternion::identity());
     auto* car = copy.GetComponent<game::CarControl>();
     car->Init(model, false);
@@ -45,6 +48,21 @@ void ParkOne(game::Car& model, float x) {
     car->ShowCase(record);
     // The dent settles over the first second, as a car parked at a level's start.
     for (int i = 0; i < 120; ++i) engine::Engine::Frame(1.0f / 60.0f);
+    return copy;
+}
+
+// What the car's own mesh instances hold of their own: the positions and normals its dents
+// move (triangles and texture coordinates are shared with every car of the model). Asking a
+// filter for its instance would make one, so the instances are told by their name.
+double OwnMeshKilobytes(const engine::GameObject& car) {
+    constexpr std::string_view kInstance = " Instance";
+    double bytes = 0;
+    for (engine::MeshFilter* filter : car.GetComponentsInChildren<engine::MeshFilter>(true)) {
+        const std::shared_ptr<engine::Mesh> mesh = filter->sharedMesh();
+        if (mesh && mesh->name.ends_with(kInstance))
+            bytes += static_cast<double>(mesh->vertices().size() + mesh->normals().size()) * sizeof(engine::Vector3);
+    }
+    return bytes / 1024.0;
 }
 
 }  // namespace
@@ -65,8 +83,9 @@ ParkedWreckFigures MeasureParkedWreck(int frames) {
     ParkedWreckFigures figures;
     const double without = FrameMicroseconds(frames);
     const double heapBefore = HeapKilobytes();
-    ParkOne(model, 3.0f);
+    const engine::GameObject& wreck = ParkOne(model, 3.0f);
     figures.heapKilobytes = HeapKilobytes() - heapBefore;
+    figures.meshKilobytes = OwnMeshKilobytes(wreck);
     figures.microsecondsPerFrame = FrameMicroseconds(frames) - without;
     engine::Engine::Reset();
     return figures;

@@ -9,6 +9,7 @@ namespace bench {
 struct ParkedWreckFigures {
     double microsecondsPerFrame = 0;  // the frame with the car less the frame without
     double heapKilobytes = 0;         // the heap in use with the car less without
+    double meshKilobytes = 0;         // its own meshes' vertices and normals, which its dents change
 };
 
 ParkedWreckFigures MeasureParkedWreck(int frames);

@@ -93,6 +93,7 @@ void BM_ParkedWreck(benchmark::State& state) {
     for (auto _ : state) f = bench::MeasureParkedWreck(static_cast<int>(state.range(0)));
     state.counters["us_per_frame"] = f.microsecondsPerFrame;
     state.counters["heap_kB"] = f.heapKilobytes;
+    state.counters["own_mesh_kB"] = f.meshKilobytes;
 }
 BENCHMARK(BM_ParkedWreck)->ArgName("frames")->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -14,7 +14,7 @@
 //     least at a level's end in each), which tells the game's own growth from the allocator's;
 //   - the frame cost of one parked wreck: a scene with one parked, dented car against the same
 //     scene without it, per frame and in heap memory (goal: about 0 a frame, memory about its
-//     own mesh).
+//     own mesh: at most half as much again as the positions and normals of its mesh instances).
 // `--quick` runs a short pass of everything (a smoke test): its figures mean nothing.
 #include <algorithm>
 #include <chrono>
@@ -192,9 +192,12 @@ int main(int argc, char** argv) {
             "< 256 kB", growth < 256);
     }
     const auto wreck = InChild<bench::ParkedWreckFigures>([&] { return bench::MeasureParkedWreck(wreckFrames); });
-    Row("frame cost of one parked wreck",
-        Format("%.2f us a frame, %.0f kB heap", wreck.microsecondsPerFrame, wreck.heapKilobytes),
-        "about 0; its own mesh", wreck.microsecondsPerFrame < 0.1);
+    Row("frame cost of one parked wreck", Format("%.2f us a frame", wreck.microsecondsPerFrame), "about 0",
+        wreck.microsecondsPerFrame < 0.1);
+    // "About its own mesh": within half as much again as the vertices and normals it dents.
+    Row("memory of one parked wreck",
+        Format("%.0f kB heap; its own meshes %.0f kB", wreck.heapKilobytes, wreck.meshKilobytes),
+        "about its own mesh", wreck.heapKilobytes < 1.5 * wreck.meshKilobytes);
 
     // Every frame of the three runs, by kind: none is left out of the rows above.
     std::printf("\n%-6s %-10s %8s %11s %7s\n", "seed", "frames", "count", "allocating", "worst");
