@@ -46,6 +46,9 @@ constexpr float kScanStep = 0.5f;
 constexpr float kPassStep = 15.0f * Mathf::Deg2Rad;
 constexpr float kPassHighest = 85.0f * Mathf::Deg2Rad;
 
+// How much room the way the camera's search is told clear keeps around the sphere on it.
+constexpr float kWayMargin = 0.01f;
+
 // How much farther what a followed object draws may come to reach (a part swinging out) before
 // it is measured again.
 constexpr float kExtentSlack = 1.0f;
@@ -55,12 +58,61 @@ constexpr float kExtentSlack = 1.0f;
 constexpr int kThinning = 4;
 constexpr float kProbe = 0.01f;
 
-// How far a sphere of `radius` gets from `from` along the unit `direction`, up to `length`.
-float Reach(Vector3 from, Vector3 direction, float length, float radius, std::int32_t layers, const Rigidbody* own) {
-    RaycastHit hit;
-    return Physics::SphereCast(from, radius, direction, hit, length, layers, false, own) ? hit.distance : length;
-}
 }  // namespace
+
+// What is solid around the point looked at, as one frame's search asks it: Physics queries on
+// the rig's layers, passing through the followed body. The search mostly keeps to the way from
+// that point to where the camera would go, and that way is mostly clear: the broadphase is
+// asked once whether anything on the layers comes near it, and when nothing does, a question
+// whose sphere or sweep keeps to it is answered (clear, as physics would answer it) without a
+// query.
+class FollowCameraRig::Solid {
+public:
+    // The way from `from` to `to` for a sphere of `radius`, and a centimetre more, so that a
+    // sweep to `to` made from a direction and a length (which rounds) still keeps to it.
+    Solid(Vector3 from, Vector3 to, float radius, std::int32_t layers, const Rigidbody* own)
+        : lo_(Vector3::Min(from, to) - Vector3::one() * (radius + kWayMargin)),
+          hi_(Vector3::Max(from, to) + Vector3::one() * (radius + kWayMargin)),
+          layers_(layers),
+          own_(own) {
+        clear_ = !Physics::AnyInBox(Bounds::FromMinMax(lo_, hi_), layers_, false, own_);
+    }
+
+    const Rigidbody* own() const { return own_; }
+
+    // How far a sphere of `radius` gets from `from` along the unit `direction`, up to `length`,
+    // passing through the colliders of `through` (the followed body, or what presses on it).
+    float Reach(Vector3 from, Vector3 direction, float length, float radius, const Rigidbody* through) const {
+        const Vector3 to = from + direction * length;
+        if (through == own_ && Known(Vector3::Min(from, to), Vector3::Max(from, to), radius)) return length;
+        RaycastHit hit;
+        return Physics::SphereCast(from, radius, direction, hit, length, layers_, false, through) ? hit.distance
+                                                                                                 : length;
+    }
+    // Whether a sphere of `radius` at `at` reaches into something solid.
+    bool Reaches(Vector3 at, float radius) const {
+        return !Known(at, at, radius) && Physics::CheckSphere(at, radius, layers_, false, own_);
+    }
+    // The colliders such a sphere reaches into, as Physics::OverlapSphere.
+    int Overlapping(Vector3 at, float radius, std::span<Collider*> results) const {
+        return Known(at, at, radius) ? 0 : Physics::OverlapSphere(at, radius, results, layers_, false, own_);
+    }
+
+private:
+    // Whether what lies within `radius` of the box [lo, hi] is known to be clear.
+    bool Known(Vector3 lo, Vector3 hi, float radius) const {
+        const Vector3 r = Vector3::one() * radius;
+        lo -= r;
+        hi += r;
+        return clear_ && lo.x >= lo_.x && lo.y >= lo_.y && lo.z >= lo_.z && hi.x <= hi_.x && hi.y <= hi_.y &&
+               hi.z <= hi_.z;
+    }
+
+    Vector3 lo_, hi_;
+    std::int32_t layers_;
+    const Rigidbody* own_;
+    bool clear_ = false;
+};
 
 // What the followed object draws, as a box in its own frame (position and rotation, no scale)
 // grown by the camera's clearance: a camera inside it would show the object's inside. The
@@ -182,8 +234,8 @@ float FollowCameraRig::Clearance() const {
     return camera ? std::max(obstacleRadius, camera->NearPlaneReach() + kMotionAllowance) : obstacleRadius;
 }
 
-bool FollowCameraRig::Usable(Vector3 at, float radius, const Rigidbody* own, Extent& extent) const {
-    return !Physics::CheckSphere(at, radius, obstacleLayers, false, own) && !extent.Holds(at);
+bool FollowCameraRig::Usable(Vector3 at, float radius, const Solid& solid, Extent& extent) const {
+    return !solid.Reaches(at, radius) && !extent.Holds(at);
 }
 
 Vector3 FollowCameraRig::KeepClear(const Transform& target, Vector3 wanted, Vector3 desired) const {
@@ -192,8 +244,9 @@ Vector3 FollowCameraRig::KeepClear(const Transform& target, Vector3 wanted, Vect
     const Rigidbody* own = target.gameObject().GetComponent<Rigidbody>();
     const float radius = Clearance();
     Extent extent(target, radius, extentReach_);
+    const Solid solid(from, wanted, radius, obstacleLayers, own);
     Vector3 placed;
-    if (Place(from, wanted, radius, own, extent, placed)) return placed;
+    if (Place(from, wanted, radius, solid, extent, placed)) return placed;
     // No way out to a clear spot beyond the target (an obstacle right behind it, a roller that
     // has just let go of the car, shards all round): rather than be pulled into the target, the
     // camera passes what is in the way. Along a way from the point looked at, it takes the first
@@ -207,8 +260,8 @@ Vector3 FollowCameraRig::KeepClear(const Transform& target, Vector3 wanted, Vect
     auto pass = [&](Vector3 way) {
         for (float distance = extent.Leaves(from, way); distance <= farthest; distance += kScanStep) {
             const Vector3 at = from + way * distance;
-            if (!Usable(at, radius, own, extent)) continue;
-            const float out = distance < length ? Reach(at, way, length - distance, radius, obstacleLayers, own) : 0.0f;
+            if (!Usable(at, radius, solid, extent)) continue;
+            const float out = distance < length ? solid.Reach(at, way, length - distance, radius, own) : 0.0f;
             placed = at + way * (out < length - distance ? std::max(0.0f, out - kBackOff) : out);
             return true;
         }
@@ -226,14 +279,14 @@ Vector3 FollowCameraRig::KeepClear(const Transform& target, Vector3 wanted, Vect
     return Moved().position();
 }
 
-bool FollowCameraRig::Place(Vector3 from, Vector3 wanted, float radius, const Rigidbody* own, Extent& extent,
+bool FollowCameraRig::Place(Vector3 from, Vector3 wanted, float radius, const Solid& solid, Extent& extent,
                             Vector3& placed) const {
     // An obstacle pressing on the target (a roller come down on the car) holds the point looked
     // at or reaches into the sphere there, which would stop every way at once: the ways pass
     // out of that obstacle's body, and the spot they lead to must still be clear of it.
     Collider* pressing[1] = {};
-    const Rigidbody* through = own;
-    if (Physics::OverlapSphere(from, radius, pressing, obstacleLayers, false, own) > 0) {
+    const Rigidbody* through = solid.own();
+    if (solid.Overlapping(from, radius, pressing) > 0) {
         if (const Rigidbody* body = pressing[0]->attachedRigidbody()) through = body;
     }
     // Whatever else still reaches into the sphere at the point looked at: a thinner sweep.
@@ -241,13 +294,12 @@ bool FollowCameraRig::Place(Vector3 from, Vector3 wanted, float radius, const Ri
     const float length = offset.Magnitude();
     const Vector3 line = offset / length;
     float sweep = radius;
-    for (int i = 0; i < kThinning && Reach(from, line, kProbe, sweep, obstacleLayers, through) < kProbe; ++i)
-        sweep *= 0.5f;
-    auto reach = [&](Vector3 way) { return Reach(from, way, length, sweep, obstacleLayers, through); };
+    for (int i = 0; i < kThinning && solid.Reach(from, line, kProbe, sweep, through) < kProbe; ++i) sweep *= 0.5f;
+    auto reach = [&](Vector3 way) { return solid.Reach(from, way, length, sweep, through); };
     // A spot at `distance` along a way, if the camera may take it there.
     auto take = [&](Vector3 way, float distance) {
         const Vector3 at = from + way * distance;
-        if (!Usable(at, radius, own, extent)) return false;
+        if (!Usable(at, radius, solid, extent)) return false;
         placed = at;
         return true;
     };
@@ -274,7 +326,7 @@ bool FollowCameraRig::Place(Vector3 from, Vector3 wanted, float radius, const Ri
             farthest = got;
             farthestElevation = elevation;
         }
-        return got >= length && Usable(from + way(elevation) * length, radius, own, extent);
+        return got >= length && Usable(from + way(elevation) * length, radius, solid, extent);
     };
     for (int k = 1; k <= kSteps; ++k) {
         float best = 0.0f, bestChange = std::numeric_limits<float>::infinity();

@@ -76,16 +76,18 @@ private:
     Transform& Moved();
     const Transform& Moved() const;
     class Extent;
+    class Solid;
     // Where the camera may go instead of `wanted`, where it would go this frame; `desired` is
     // where it is meant to be, at its offset (see the class comment).
     Vector3 KeepClear(const Transform& target, Vector3 wanted, Vector3 desired) const;
     // The search of KeepClear from the point looked at, `from`, for a spot clear by `radius`:
-    // false when no way leads to one beyond the target's extent. `own`: the target's body.
-    bool Place(Vector3 from, Vector3 wanted, float radius, const Rigidbody* own, Extent& extent,
+    // false when no way leads to one beyond the target's extent. `solid` answers what is solid,
+    // passing through the target's body.
+    bool Place(Vector3 from, Vector3 wanted, float radius, const Solid& solid, Extent& extent,
                Vector3& placed) const;
     // A spot the camera may take: its sphere of `radius` reaches into nothing solid (which a
     // sweep cannot tell of a sphere that starts there) and it is outside the target's extent.
-    bool Usable(Vector3 at, float radius, const Rigidbody* own, Extent& extent) const;
+    bool Usable(Vector3 at, float radius, const Solid& solid, Extent& extent) const;
     bool snapped_ = false;
     float yaw_ = 0.0f;
     // How far the followed object's extent reached when last measured (negative: not yet).

@@ -59,6 +59,11 @@ using RayCallback = FilteredClosest<btCollisionWorld::ClosestRayResultCallback, 
 using SweepCallback =
     FilteredClosest<btCollisionWorld::ClosestConvexResultCallback, btCollisionWorld::LocalConvexResult>;
 
+// How far beyond a box AnyInBox asks the broadphase: a query rounds its path (a direction made
+// unit, a sphere's box) by about a millionth of its coordinates, and this is well beyond that.
+constexpr btScalar kBoxSlack = 0.05f;
+constexpr btScalar kBoxSlackPerMetre = 1e-5f;
+
 // Bullet's contact test of a sphere, asking the filter: it notes the distinct colliders the
 // sphere reaches into (touching is not overlapping) as long as there is room for them.
 struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
@@ -84,6 +89,17 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
             if (results[i] == c) return 0;
         results[found++] = c;
         return 0;
+    }
+};
+
+// Notes whether the broadphase holds, in the box it is asked about, any object the filter accepts.
+struct AnyAcceptedCallback final : btBroadphaseAabbCallback {
+    explicit AnyAcceptedCallback(QueryFilter f) : filter(f) {}
+    QueryFilter filter;
+    bool any = false;
+    bool process(const btBroadphaseProxy* proxy) override {
+        any = any || filter.Accepts(proxy);
+        return true;
     }
 };
 
@@ -166,6 +182,18 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, std:
 bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
                         std::int32_t layerMask, bool hitTriggers, const Rigidbody* ignore) {
     return SphereCastImpl(origin, radius, direction, hit, maxDistance, layerMask, hitTriggers, ignore);
+}
+
+bool Physics::AnyInBox(const Bounds& box, std::int32_t layerMask, bool hitTriggers, const Rigidbody* ignore) {
+    const btVector3 lo = ToBt(box.min()), hi = ToBt(box.max());
+    // A box that is not finite (or not a number) may hold anything.
+    const btScalar grow = kBoxSlack + kBoxSlackPerMetre * (lo.absolute() + hi.absolute()).dot(btVector3(1, 1, 1));
+    if (!std::isfinite(grow)) return true;
+    const btVector3 g(grow, grow, grow);
+    AnyAcceptedCallback cb(QueryFilter{layerMask, hitTriggers, ignore});
+    // Both of the broadphase's trees (moving and static objects), as every query walks them.
+    W().broadphase.aabbTest(lo - g, hi + g, cb);
+    return cb.any;
 }
 
 bool Physics::CheckSphere(Vector3 center, float radius, std::int32_t layerMask, bool hitTriggers,

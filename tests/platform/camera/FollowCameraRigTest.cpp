@@ -125,6 +125,26 @@ TEST_F(FollowCameraRigTest, StopsShortOfSolidGeometryAndEasesBackOut) {
     EXPECT_NEAR(cam.transform().position().z, -7.0f, 0.01f);
 }
 
+// Where the way to the wanted spot is clear, the camera stands there; a wall that only its
+// sphere would reach into there (the line itself stays short of the wall) still keeps it off.
+TEST_F(FollowCameraRigTest, KeepsItsSphereOutOfAWallJustBeyondWhereItWantsToBe) {
+    GameObject& car = Car();
+    GameObject& cam = GameObject::Create("Camera");
+    FollowCameraRig& rig = FollowRig(car, cam);
+    rig.obstacleLayers = LayerMask::Of(3);
+    rig.obstacleRadius = 0.5f;
+    const Vector3 wanted{0, 3, -7};
+    GameObject& wall = Wall(-7.5f - 0.1f, 3);  // 0.1 m beyond the sphere at the wanted spot
+    Frames(2);
+    EXPECT_NEAR(Vector3::Distance(cam.transform().position(), wanted), 0.0f, 1e-3f);
+
+    wall.transform().SetPosition({0, 10, -7.3f - 0.5f});  // its face 0.3 m behind the wanted spot
+    Frames(2);
+    const Vector3 at = cam.transform().position();
+    EXPECT_FALSE(Physics::CheckSphere(at, rig.Clearance(), LayerMask::Of(3)));
+    EXPECT_GT(at.z, -7.3f + rig.Clearance() - 0.02f);
+}
+
 // A drum right behind the car (one that has just let go of it) stops every way back at once,
 // lower and higher, where pulling the camera in would put it inside the car: the camera passes
 // the drum instead and stays where it wants to be, the drum between; with a second drum where

@@ -479,6 +479,50 @@ TEST_F(PhysicsTest, SphereOverlapsSeeWhatTheSphereReachesIntoAndHonourTheFilters
     EXPECT_FALSE(Physics::CheckSphere({0, 2, 5}, std::numeric_limits<float>::infinity()));
 }
 
+// The broadphase's word on a box: false only where no collider a query with the filters could
+// find reaches in, so that queries kept inside it may be skipped.
+TEST_F(PhysicsTest, AnyInBoxTellsWhetherAColliderTheFiltersAcceptMayReachIn) {
+    GameObject& pillar = GameObject::Create("Pillar");
+    pillar.transform().SetPosition({0, 2, 5});
+    pillar.AddComponent<BoxCollider>().size = {1, 4, 1};  // x and z 4.5 to 5.5
+    pillar.SetLayer(8);
+    GameObject& car = GameObject::Create("Car");
+    car.transform().SetPosition({10, 0, 0});
+    Rigidbody& carBody = car.AddComponent<Rigidbody>();
+    carBody.isKinematic = true;
+    GameObject& bumper = GameObject::Create("Bumper", &car.transform());
+    bumper.transform().SetLocalPosition({0, 0.5f, 2});  // z 1.5 to 2.5 under the car's body
+    bumper.AddComponent<BoxCollider>();
+    GameObject& zone = GameObject::Create("Zone");
+    zone.transform().SetPosition({-10, 2, 0});
+    auto& zoneBox = zone.AddComponent<BoxCollider>();
+    zoneBox.size = {2, 2, 2};
+    zoneBox.isTrigger = true;
+    Seconds(0.02f);
+
+    struct Case {
+        const char* what;
+        Vector3 lo, hi;
+        std::int32_t layers;
+        bool triggers;
+        const Rigidbody* ignore;
+        bool any;
+    };
+    const Case cases[] = {
+        {"open air", {-5, 5, -5}, {5, 9, 3}, LayerMask::Everything, false, nullptr, false},
+        {"just short of the pillar's face", {-1, 0, 0}, {1, 3, 4.2f}, LayerMask::Everything, false, nullptr, false},
+        {"reaching into the pillar", {-1, 0, 0}, {1, 3, 4.6f}, LayerMask::Everything, false, nullptr, true},
+        {"the pillar's layer left out", {-1, 0, 0}, {1, 3, 4.6f}, ~LayerMask::Of(8), false, nullptr, false},
+        {"the car's bumper, a part of its body", {9, 0, 2.2f}, {11, 1, 3}, LayerMask::Everything, false, nullptr, true},
+        {"the car's body passed through", {9, 0, 2.2f}, {11, 1, 3}, LayerMask::Everything, false, &carBody, false},
+        {"in the trigger only", {-10, 1, -0.5f}, {-9, 3, 0.5f}, LayerMask::Everything, false, nullptr, false},
+        {"in the trigger, triggers asked for", {-10, 1, -0.5f}, {-9, 3, 0.5f}, LayerMask::Everything, true, nullptr,
+         true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Physics::AnyInBox(Bounds::FromMinMax(c.lo, c.hi), c.layers, c.triggers, c.ignore), c.any) << c.what;
+}
+
 TEST_F(PhysicsTest, AMeshColliderTakesItsMeshAnewWhenSetAgain) {
     GameObject& deck = GameObject::Create("Deck");
     auto& collider = deck.AddComponent<MeshCollider>();
