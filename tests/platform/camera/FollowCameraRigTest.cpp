@@ -30,6 +30,13 @@ protected:
         rig.SetFollowOffset({0, 3, -7});
         return rig;
     }
+    // The same, keeping a sphere of 0.5 m out of what is on layer 3.
+    static FollowCameraRig& KeepingOutOfLayer3(GameObject& car, GameObject& cam) {
+        FollowCameraRig& rig = FollowRig(car, cam);
+        rig.obstacleLayers = LayerMask::Of(3);
+        rig.obstacleRadius = 0.5f;
+        return rig;
+    }
     // A car-sized target: a drawn body 2 x 1.5 x 4 m standing on the ground, and a body of its own.
     static GameObject& Car() {
         GameObject& car = GameObject::Create("Car");
@@ -130,9 +137,7 @@ TEST_F(FollowCameraRigTest, StopsShortOfSolidGeometryAndEasesBackOut) {
 TEST_F(FollowCameraRigTest, KeepsItsSphereOutOfAWallJustBeyondWhereItWantsToBe) {
     GameObject& car = Car();
     GameObject& cam = GameObject::Create("Camera");
-    FollowCameraRig& rig = FollowRig(car, cam);
-    rig.obstacleLayers = LayerMask::Of(3);
-    rig.obstacleRadius = 0.5f;
+    FollowCameraRig& rig = KeepingOutOfLayer3(car, cam);
     const Vector3 wanted{0, 3, -7};
     GameObject& wall = Wall(-7.5f - 0.1f, 3);  // 0.1 m beyond the sphere at the wanted spot
     Frames(2);
@@ -152,9 +157,7 @@ TEST_F(FollowCameraRigTest, KeepsItsSphereOutOfAWallJustBeyondWhereItWantsToBe) 
 TEST_F(FollowCameraRigTest, PassesAnObstacleRightBehindTheTargetRatherThanEnterTheTarget) {
     GameObject& car = Car();
     GameObject& cam = GameObject::Create("Camera");
-    FollowCameraRig& rig = FollowRig(car, cam);
-    rig.obstacleLayers = LayerMask::Of(3);
-    rig.obstacleRadius = 0.5f;
+    FollowCameraRig& rig = KeepingOutOfLayer3(car, cam);
     Drum({0, 2.3f, -2.1f}, 3);  // ways from the point looked at blocked from 0 to 63 degrees up
     Frames(2);
     const Vector3 look{0, 1, 0}, wanted{0, 3, -7};

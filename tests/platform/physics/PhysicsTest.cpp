@@ -51,6 +51,15 @@ protected:
         rb.mass = mass;
         return rb;
     }
+    // A trigger box 2 m wide centred at (-10, 2, 0).
+    BoxCollider& Zone() {
+        GameObject& zone = GameObject::Create("Zone");
+        zone.transform().SetPosition({-10, 2, 0});
+        auto& box = zone.AddComponent<BoxCollider>();
+        box.size = {2, 2, 2};
+        box.isTrigger = true;
+        return box;
+    }
     // Fixed steps of 0.02 s, through the frame loop.
     void Seconds(float s) { Frames(static_cast<int>(std::lround(s * 50.0f)), 0.02f); }
 };
@@ -415,11 +424,7 @@ TEST_F(PhysicsTest, SphereOverlapsSeeWhatTheSphereReachesIntoAndHonourTheFilters
     Rigidbody& drumBody = drum.AddComponent<Rigidbody>();
     drumBody.isKinematic = true;
     drum.SetLayer(9);
-    GameObject& zone = GameObject::Create("Zone");
-    zone.transform().SetPosition({-10, 2, 0});
-    auto& zoneBox = zone.AddComponent<BoxCollider>();
-    zoneBox.size = {2, 2, 2};
-    zoneBox.isTrigger = true;
+    BoxCollider& zoneBox = Zone();
     Seconds(0.02f);
 
     struct Case {
@@ -493,11 +498,7 @@ TEST_F(PhysicsTest, AnyInBoxTellsWhetherAColliderTheFiltersAcceptMayReachIn) {
     GameObject& bumper = GameObject::Create("Bumper", &car.transform());
     bumper.transform().SetLocalPosition({0, 0.5f, 2});  // z 1.5 to 2.5 under the car's body
     bumper.AddComponent<BoxCollider>();
-    GameObject& zone = GameObject::Create("Zone");
-    zone.transform().SetPosition({-10, 2, 0});
-    auto& zoneBox = zone.AddComponent<BoxCollider>();
-    zoneBox.size = {2, 2, 2};
-    zoneBox.isTrigger = true;
+    Zone();
     Seconds(0.02f);
 
     struct Case {
