@@ -1,6 +1,7 @@
 #include "platform/physics/Rigidbody.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/object/GameObject.h"
 #include "platform/physics/PhysicsInternal.h"
@@ -216,6 +217,12 @@ Bounds Rigidbody::bounds() const {
         return true;
     });
     return b;
+}
+
+Rigidbody* Rigidbody::On(const GameObject& object) {
+    for (const auto& c : object.components())
+        if (c && typeid(*c) == typeid(Rigidbody) && c->IsAlive()) return static_cast<Rigidbody*>(c.get());
+    return nullptr;
 }
 
 }  // namespace engine
