@@ -62,20 +62,16 @@ constexpr float kProbe = 0.01f;
 
 // What is solid around the point looked at, as one frame's search asks it: Physics queries on
 // the rig's layers, passing through the followed body. The search mostly keeps to the way from
-// that point to where the camera would go, and that way is mostly clear: the broadphase is
-// asked once whether anything on the layers comes near it, and when nothing does, a question
-// whose sphere or sweep keeps to it is answered (clear, as physics would answer it) without a
-// query.
+// that point to where the camera would go, and that way is mostly clear: physics is asked once
+// whether anything on the layers comes near it, and when nothing does, a question whose sphere
+// or sweep keeps to it is answered (clear, as physics would answer it) without a query.
 class FollowCameraRig::Solid {
 public:
     // The way from `from` to `to` for a sphere of `radius`, and a centimetre more, so that a
     // sweep to `to` made from a direction and a length (which rounds) still keeps to it.
     Solid(Vector3 from, Vector3 to, float radius, std::int32_t layers, const Rigidbody* own)
-        : lo_(Vector3::Min(from, to) - Vector3::one() * (radius + kWayMargin)),
-          hi_(Vector3::Max(from, to) + Vector3::one() * (radius + kWayMargin)),
-          layers_(layers),
-          own_(own) {
-        clear_ = !Physics::AnyInBox(Bounds::FromMinMax(lo_, hi_), layers_, false, own_);
+        : from_(from), to_(to), reach_(radius + kWayMargin), layers_(layers), own_(own) {
+        clear_ = !Physics::AnyNearLine(from_, to_, reach_, layers_, false, own_);
     }
 
     const Rigidbody* own() const { return own_; }
@@ -83,32 +79,33 @@ public:
     // How far a sphere of `radius` gets from `from` along the unit `direction`, up to `length`,
     // passing through the colliders of `through` (the followed body, or what presses on it).
     float Reach(Vector3 from, Vector3 direction, float length, float radius, const Rigidbody* through) const {
-        const Vector3 to = from + direction * length;
-        if (through == own_ && Known(Vector3::Min(from, to), Vector3::Max(from, to), radius)) return length;
+        // Both ends kept to the way keep the whole sweep to it (the way is convex).
+        if (through == own_ && Known(from, radius) && Known(from + direction * length, radius)) return length;
         RaycastHit hit;
         return Physics::SphereCast(from, radius, direction, hit, length, layers_, false, through) ? hit.distance
                                                                                                  : length;
     }
     // Whether a sphere of `radius` at `at` reaches into something solid.
     bool Reaches(Vector3 at, float radius) const {
-        return !Known(at, at, radius) && Physics::CheckSphere(at, radius, layers_, false, own_);
+        return !Known(at, radius) && Physics::CheckSphere(at, radius, layers_, false, own_);
     }
     // The colliders such a sphere reaches into, as Physics::OverlapSphere.
     int Overlapping(Vector3 at, float radius, std::span<Collider*> results) const {
-        return Known(at, at, radius) ? 0 : Physics::OverlapSphere(at, radius, results, layers_, false, own_);
+        return Known(at, radius) ? 0 : Physics::OverlapSphere(at, radius, results, layers_, false, own_);
     }
 
 private:
-    // Whether what lies within `radius` of the box [lo, hi] is known to be clear.
-    bool Known(Vector3 lo, Vector3 hi, float radius) const {
-        const Vector3 r = Vector3::one() * radius;
-        lo -= r;
-        hi += r;
-        return clear_ && lo.x >= lo_.x && lo.y >= lo_.y && lo.z >= lo_.z && hi.x <= hi_.x && hi.y <= hi_.y &&
-               hi.z <= hi_.z;
+    // Whether a sphere of `radius` at `at` keeps to the way, which is known to be clear.
+    bool Known(Vector3 at, float radius) const {
+        if (!clear_) return false;
+        const Vector3 line = to_ - from_;
+        const float length2 = line.SqrMagnitude();
+        const float t = length2 > 0.0f ? Mathf::Clamp01(Vector3::Dot(at - from_, line) / length2) : 0.0f;
+        return Vector3::Distance(at, from_ + line * t) + radius <= reach_;
     }
 
-    Vector3 lo_, hi_;
+    Vector3 from_, to_;
+    float reach_;
     std::int32_t layers_;
     const Rigidbody* own_;
     bool clear_ = false;

@@ -74,12 +74,13 @@ public:
                              std::int32_t layerMask = LayerMask::Everything, bool hitTriggers = false,
                              const Rigidbody* ignore = nullptr);
 
-    // Whether any collider that a query with these filters could find may reach into the box.
-    // False tells that every such query whose path stays inside the box (a ray's line, a sweep's
-    // line grown by its radius, a sphere) would find nothing, so that a burst of queries in one
-    // place may skip those. It reads the broadphase's boxes, so true may be a false alarm.
-    static bool AnyInBox(const Bounds& box, std::int32_t layerMask = LayerMask::Everything, bool hitTriggers = false,
-                         const Rigidbody* ignore = nullptr);
+    // Whether any collider that a query with these filters could find may come within `radius`
+    // of the line from `from` to `to`. False tells that every such query whose path keeps that
+    // near the line (a sweep's line grown by its radius, a sphere) would find nothing, so that a
+    // burst of queries in one place may skip those. True may be a false alarm: each collider's
+    // shape is taken as its box.
+    static bool AnyNearLine(Vector3 from, Vector3 to, float radius, std::int32_t layerMask = LayerMask::Everything,
+                            bool hitTriggers = false, const Rigidbody* ignore = nullptr);
 
     // Layers a and b stop (ignore = true) or start colliding. Pairs already touching part
     // at the next step.

@@ -2,6 +2,7 @@
 // left it.
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <span>
@@ -59,10 +60,48 @@ using RayCallback = FilteredClosest<btCollisionWorld::ClosestRayResultCallback, 
 using SweepCallback =
     FilteredClosest<btCollisionWorld::ClosestConvexResultCallback, btCollisionWorld::LocalConvexResult>;
 
-// How far beyond a box AnyInBox asks the broadphase: a query rounds its path (a direction made
-// unit, a sphere's box) by about a millionth of its coordinates, and this is well beyond that.
-constexpr btScalar kBoxSlack = 0.05f;
-constexpr btScalar kBoxSlackPerMetre = 1e-5f;
+// How much nearer than asked AnyNearLine takes a shape to come: Bullet's sweep reports a hit
+// only within a millimetre of a shape (its distances, from GJK, are never short of the true
+// ones), and a query rounds its path (a direction made unit, a sphere's box) and the shapes'
+// poses by about a millionth of the coordinates; this is well beyond both.
+constexpr btScalar kNearSlack = 0.05f;
+constexpr btScalar kNearSlackPerMetre = 1e-5f;
+
+// Whether the segment from `a` to `b` meets the box [lo, hi] (slabs, both ends included).
+bool SegmentMeetsBox(const btVector3& a, const btVector3& b, const btVector3& lo, const btVector3& hi) {
+    const btVector3 d = b - a;
+    btScalar enter = 0.0f, leave = 1.0f;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (d[axis] == 0.0f) {
+            if (a[axis] < lo[axis] || a[axis] > hi[axis]) return false;
+            continue;
+        }
+        btScalar t0 = (lo[axis] - a[axis]) / d[axis], t1 = (hi[axis] - a[axis]) / d[axis];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    return true;
+}
+
+// The sum of the magnitudes of the coordinates: NaN or infinite when one is.
+btScalar Size(const btVector3& v) { return v.absolute().dot(btVector3(1, 1, 1)); }
+
+// Whether a shape standing at `pose` may come within `reach` of the segment from `a` to `b`:
+// its box in its own frame (margins included), grown by the reach and the slack, meets the
+// segment. A pose or shape that is not finite may be anywhere.
+bool ShapeMayNear(const btTransform& pose, const btCollisionShape& shape, const btVector3& a, const btVector3& b,
+                  btScalar reach) {
+    btVector3 lo, hi;
+    shape.getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 la = pose.invXform(a), lb = pose.invXform(b);
+    const btScalar grow =
+        reach + kNearSlack + kNearSlackPerMetre * (Size(pose.getOrigin()) + Size(lo) + Size(hi) + Size(la) + Size(lb));
+    if (!std::isfinite(grow)) return true;
+    const btVector3 g(grow, grow, grow);
+    return SegmentMeetsBox(la, lb, lo - g, hi + g);
+}
 
 // Bullet's contact test of a sphere, asking the filter: it notes the distinct colliders the
 // sphere reaches into (touching is not overlapping) as long as there is room for them.
@@ -92,13 +131,27 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
     }
 };
 
-// Notes whether the broadphase holds, in the box it is asked about, any object the filter accepts.
-struct AnyAcceptedCallback final : btBroadphaseAabbCallback {
-    explicit AnyAcceptedCallback(QueryFilter f) : filter(f) {}
+// Notes whether the broadphase holds, in the box it is asked about, an object the filter
+// accepts whose shape (each child of a body's compound) may come within `reach` of a segment.
+struct AnyNearCallback final : btBroadphaseAabbCallback {
+    AnyNearCallback(QueryFilter f, const btVector3& from, const btVector3& to, btScalar r)
+        : filter(f), a(from), b(to), reach(r) {}
     QueryFilter filter;
+    btVector3 a, b;
+    btScalar reach;
     bool any = false;
     bool process(const btBroadphaseProxy* proxy) override {
-        any = any || filter.Accepts(proxy);
+        if (any || !filter.Accepts(proxy)) return true;
+        const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const btCollisionShape& shape = *object.getCollisionShape();
+        const btTransform& pose = object.getWorldTransform();
+        if (!shape.isCompound()) {
+            any = ShapeMayNear(pose, shape, a, b, reach);
+            return true;
+        }
+        const auto& compound = static_cast<const btCompoundShape&>(shape);
+        for (int i = 0; i < compound.getNumChildShapes() && !any; ++i)
+            any = ShapeMayNear(pose * compound.getChildTransform(i), *compound.getChildShape(i), a, b, reach);
         return true;
     }
 };
@@ -184,14 +237,19 @@ bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, Raycas
     return SphereCastImpl(origin, radius, direction, hit, maxDistance, layerMask, hitTriggers, ignore);
 }
 
-bool Physics::AnyInBox(const Bounds& box, std::int32_t layerMask, bool hitTriggers, const Rigidbody* ignore) {
-    const btVector3 lo = ToBt(box.min()), hi = ToBt(box.max());
-    // A box that is not finite (or not a number) may hold anything.
-    const btScalar grow = kBoxSlack + kBoxSlackPerMetre * (lo.absolute() + hi.absolute()).dot(btVector3(1, 1, 1));
-    if (!std::isfinite(grow)) return true;
+bool Physics::AnyNearLine(Vector3 from, Vector3 to, float radius, std::int32_t layerMask, bool hitTriggers,
+                          const Rigidbody* ignore) {
+    const btVector3 a = ToBt(from), b = ToBt(to);
+    const btScalar grow = radius + kNearSlack + kNearSlackPerMetre * (Size(a) + Size(b));
+    if (!std::isfinite(grow) || !(radius >= 0.0f)) return true;
     const btVector3 g(grow, grow, grow);
-    AnyAcceptedCallback cb(QueryFilter{layerMask, hitTriggers, ignore});
-    // Both of the broadphase's trees (moving and static objects), as every query walks them.
+    AnyNearCallback cb(QueryFilter{layerMask, hitTriggers, ignore}, a, b, radius);
+    // The candidates: what the broadphase (both of its trees, moving and static objects, as
+    // every query walks them) holds in the line's box grown by the reach. A query kept near the
+    // line asks the broadphase about a box inside that one, and tests the shapes as they stand.
+    btVector3 lo = a, hi = a;
+    lo.setMin(b);
+    hi.setMax(b);
     W().broadphase.aabbTest(lo - g, hi + g, cb);
     return cb.any;
 }

@@ -484,44 +484,62 @@ TEST_F(PhysicsTest, SphereOverlapsSeeWhatTheSphereReachesIntoAndHonourTheFilters
     EXPECT_FALSE(Physics::CheckSphere({0, 2, 5}, std::numeric_limits<float>::infinity()));
 }
 
-// The broadphase's word on a box: false only where no collider a query with the filters could
-// find reaches in, so that queries kept inside it may be skipped.
-TEST_F(PhysicsTest, AnyInBoxTellsWhetherAColliderTheFiltersAcceptMayReachIn) {
+// Whether anything the filters accept comes near a line: when it says no, no sweep along the
+// line nor sphere at either end finds anything; a box whose corner only the line's box reaches
+// (turned 45 degrees) is told apart from one that the line passes near.
+TEST_F(PhysicsTest, AnyNearLineTellsWhetherAColliderTheFiltersAcceptMayComeNear) {
     GameObject& pillar = GameObject::Create("Pillar");
     pillar.transform().SetPosition({0, 2, 5});
     pillar.AddComponent<BoxCollider>().size = {1, 4, 1};  // x and z 4.5 to 5.5
     pillar.SetLayer(8);
+    GameObject& turned = GameObject::Create("Turned");
+    turned.transform().SetPosition({20, 1, 0});
+    turned.transform().SetRotation(Quaternion::Euler(0, 45, 0));  // a face on x + z = 20.707
+    turned.AddComponent<BoxCollider>();
     GameObject& car = GameObject::Create("Car");
     car.transform().SetPosition({10, 0, 0});
     Rigidbody& carBody = car.AddComponent<Rigidbody>();
     carBody.isKinematic = true;
     GameObject& bumper = GameObject::Create("Bumper", &car.transform());
-    bumper.transform().SetLocalPosition({0, 0.5f, 2});  // z 1.5 to 2.5 under the car's body
+    bumper.transform().SetLocalPosition({0, 0.5f, 2});  // x 9.5 to 10.5, a part of the car's body
     bumper.AddComponent<BoxCollider>();
     Zone();
     Seconds(0.02f);
 
     struct Case {
         const char* what;
-        Vector3 lo, hi;
+        Vector3 from, to;
+        float radius;
         std::int32_t layers;
         bool triggers;
         const Rigidbody* ignore;
         bool any;
     };
+    // Lines beside the turned box's face, 0.4 and 0.2 m out.
+    const float face = 20.0f + std::sqrt(0.5f), out4 = face + 0.4f * std::sqrt(2.0f), out2 = face + 0.2f * std::sqrt(2.0f);
+    const std::int32_t all = LayerMask::Everything;
     const Case cases[] = {
-        {"open air", {-5, 5, -5}, {5, 9, 3}, LayerMask::Everything, false, nullptr, false},
-        {"just short of the pillar's face", {-1, 0, 0}, {1, 3, 4.2f}, LayerMask::Everything, false, nullptr, false},
-        {"reaching into the pillar", {-1, 0, 0}, {1, 3, 4.6f}, LayerMask::Everything, false, nullptr, true},
-        {"the pillar's layer left out", {-1, 0, 0}, {1, 3, 4.6f}, ~LayerMask::Of(8), false, nullptr, false},
-        {"the car's bumper, a part of its body", {9, 0, 2.2f}, {11, 1, 3}, LayerMask::Everything, false, nullptr, true},
-        {"the car's body passed through", {9, 0, 2.2f}, {11, 1, 3}, LayerMask::Everything, false, &carBody, false},
-        {"in the trigger only", {-10, 1, -0.5f}, {-9, 3, 0.5f}, LayerMask::Everything, false, nullptr, false},
-        {"in the trigger, triggers asked for", {-10, 1, -0.5f}, {-9, 3, 0.5f}, LayerMask::Everything, true, nullptr,
-         true},
+        {"open air", {-5, 7, -5}, {5, 7, 3}, 0.5f, all, false, nullptr, false},
+        {"0.1 m short of the pillar's face", {0, 2, 0}, {0, 2, 3.9f}, 0.5f, all, false, nullptr, false},
+        {"into the pillar", {0, 2, 0}, {0, 2, 4.2f}, 0.5f, all, false, nullptr, true},
+        {"the pillar's layer left out", {0, 2, 0}, {0, 2, 4.2f}, 0.5f, ~LayerMask::Of(8), false, nullptr, false},
+        {"along the turned box, 0.15 m clear", {out4 + 1, 1, -1}, {out4 - 1, 1, 1}, 0.25f, all, false, nullptr, false},
+        {"along the turned box, into it", {out2 + 1, 1, -1}, {out2 - 1, 1, 1}, 0.25f, all, false, nullptr, true},
+        {"into the bumper, a part of a body", {8, 0.5f, 2}, {9.3f, 0.5f, 2}, 0.3f, all, false, nullptr, true},
+        {"the car's body passed through", {8, 0.5f, 2}, {9.3f, 0.5f, 2}, 0.3f, all, false, &carBody, false},
+        {"into the trigger only", {-12, 2, 0}, {-10, 2, 0}, 0.5f, all, false, nullptr, false},
+        {"into the trigger, triggers asked for", {-12, 2, 0}, {-10, 2, 0}, 0.5f, all, true, nullptr, true},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Physics::AnyInBox(Bounds::FromMinMax(c.lo, c.hi), c.layers, c.triggers, c.ignore), c.any) << c.what;
+    for (const Case& c : cases) {
+        EXPECT_EQ(Physics::AnyNearLine(c.from, c.to, c.radius, c.layers, c.triggers, c.ignore), c.any) << c.what;
+        RaycastHit hit;
+        const Vector3 line = c.to - c.from;
+        const bool found =
+            Physics::SphereCast(c.from, c.radius, line, hit, line.Magnitude(), c.layers, c.triggers, c.ignore) ||
+            Physics::CheckSphere(c.from, c.radius, c.layers, c.triggers, c.ignore) ||
+            Physics::CheckSphere(c.to, c.radius, c.layers, c.triggers, c.ignore);
+        EXPECT_EQ(found, c.any) << c.what;
+    }
 }
 
 TEST_F(PhysicsTest, AMeshColliderTakesItsMeshAnewWhenSetAgain) {
