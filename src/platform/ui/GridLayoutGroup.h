@@ -18,7 +18,7 @@ struct RectOffset {
     }
 };
 
-class GridLayoutGroup : public Component {
+class GridLayoutGroup final : public Component {
     ENGINE_TYPE(GridLayoutGroup)
 public:
     enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
