@@ -220,8 +220,11 @@ Bounds Rigidbody::bounds() const {
 }
 
 Rigidbody* Rigidbody::On(const GameObject& object) {
-    for (const auto& c : object.components())
-        if (c && typeid(*c) == typeid(Rigidbody) && c->IsAlive()) return static_cast<Rigidbody*>(c.get());
+    for (const auto& c : object.components()) {
+        if (!c) continue;
+        Component& component = *c;
+        if (typeid(component) == typeid(Rigidbody) && component.IsAlive()) return static_cast<Rigidbody*>(&component);
+    }
     return nullptr;
 }
 

@@ -57,8 +57,11 @@ void RebuildLayouts() {
     for (Canvas* canvas : canvases) {
         grids.clear();
         canvas->gameObject().Walk(false, [](const GameObject& g) {
-            for (const auto& c : g.components())
-                if (c && typeid(*c) == typeid(GridLayoutGroup)) grids.push_back(static_cast<GridLayoutGroup*>(c.get()));
+            for (const auto& c : g.components()) {
+                if (!c) continue;
+                Component& component = *c;
+                if (typeid(component) == typeid(GridLayoutGroup)) grids.push_back(static_cast<GridLayoutGroup*>(&component));
+            }
             return true;
         });
         for (GridLayoutGroup* grid : grids)
