@@ -42,28 +42,11 @@ void FillHit(RaycastHit& hit, const btCollisionObject* object, const btVector3& 
     hit.rigidbody = t ? t->body : nullptr;
 }
 
-// Bullet's closest-hit callback of a ray (or a sweep) that asks the filter and notes the child
-// shape it hit.
-template <class Closest, class LocalResult>
-struct FilteredClosest final : Closest {
-    FilteredClosest(const btVector3& from, const btVector3& to, QueryFilter f) : Closest(from, to), filter(f) {}
-    QueryFilter filter;
-    int child = -1;
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Accepts(proxy); }
-    btScalar addSingleResult(LocalResult& r, bool normalInWorldSpace) override {
-        const btScalar f = Closest::addSingleResult(r, normalInWorldSpace);
-        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        return f;
-    }
-};
-using RayCallback = FilteredClosest<btCollisionWorld::ClosestRayResultCallback, btCollisionWorld::LocalRayResult>;
-using SweepCallback =
-    FilteredClosest<btCollisionWorld::ClosestConvexResultCallback, btCollisionWorld::LocalConvexResult>;
-
-// How much nearer than asked AnyNearLine takes a shape to come: Bullet's sweep reports a hit
-// only within a millimetre of a shape (its distances, from GJK, are never short of the true
-// ones), and a query rounds its path (a direction made unit, a sphere's box) and the shapes'
-// poses by about a millionth of the coordinates; this is well beyond both.
+// How much nearer than asked AnyNearLine, and a ray's or a sweep's look at what it may hit, take
+// a shape to come: Bullet's ray and sweep casts report a hit only within a millimetre of a shape
+// (their distances, from GJK, are never short of the true ones), and a query rounds its path (a
+// direction made unit, a sphere's box) and the shapes' poses by about a millionth of the
+// coordinates; this is well beyond both.
 constexpr btScalar kNearSlack = 0.05f;
 constexpr btScalar kNearSlackPerMetre = 1e-5f;
 
@@ -102,6 +85,49 @@ bool ShapeMayNear(const btTransform& pose, const btCollisionShape& shape, const 
     const btVector3 g(grow, grow, grow);
     return SegmentMeetsBox(la, lb, lo - g, hi + g);
 }
+
+// Whether an object's shape (each child of a body's compound) may come within `reach` of the
+// segment from `a` to `b`.
+bool ObjectMayNear(const btCollisionObject& object, const btVector3& a, const btVector3& b, btScalar reach) {
+    const btCollisionShape& shape = *object.getCollisionShape();
+    const btTransform& pose = object.getWorldTransform();
+    if (!shape.isCompound()) return ShapeMayNear(pose, shape, a, b, reach);
+    const auto& compound = static_cast<const btCompoundShape&>(shape);
+    for (int i = 0; i < compound.getNumChildShapes(); ++i)
+        if (ShapeMayNear(pose * compound.getChildTransform(i), *compound.getChildShape(i), a, b, reach)) return true;
+    return false;
+}
+
+// Bullet's closest-hit callback of a ray (or a sweep of a sphere of `reach`) from `from` to `to`
+// that asks the filter and notes the child shape it hit. Of the objects the broadphase walk
+// meets, it lets Bullet cast only at those that may give a hit nearer than the nearest so far:
+// Bullet reports a hit where the ray's point, or the sphere, comes within a millimetre of a
+// shape (see kNearSlack), and keeps it only when nearer, so an object none of whose shapes comes
+// near the way short of that hit has nothing to give. The others are cast at as before, in the
+// walk's order, so the hit is the same one.
+template <class Closest, class LocalResult>
+struct FilteredClosest final : Closest {
+    FilteredClosest(const btVector3& from, const btVector3& to, btScalar reach, QueryFilter f)
+        : Closest(from, to), filter(f), a(from), b(to), r(reach) {}
+    QueryFilter filter;
+    btVector3 a, b;
+    btScalar r;
+    int child = -1;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!filter.Accepts(proxy)) return false;
+        const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return ObjectMayNear(object, a, a.lerp(b, this->m_closestHitFraction), r);
+    }
+    btScalar addSingleResult(LocalResult& hit, bool normalInWorldSpace) override {
+        const btScalar f = Closest::addSingleResult(hit, normalInWorldSpace);
+        child = hit.m_localShapeInfo ? hit.m_localShapeInfo->m_triangleIndex : -1;
+        return f;
+    }
+};
+
+using RayCallback = FilteredClosest<btCollisionWorld::ClosestRayResultCallback, btCollisionWorld::LocalRayResult>;
+using SweepCallback =
+    FilteredClosest<btCollisionWorld::ClosestConvexResultCallback, btCollisionWorld::LocalConvexResult>;
 
 // Bullet's contact test of a sphere, asking the filter: it notes the distinct colliders the
 // sphere reaches into (touching is not overlapping) as long as there is room for them.
@@ -142,16 +168,7 @@ struct AnyNearCallback final : btBroadphaseAabbCallback {
     bool any = false;
     bool process(const btBroadphaseProxy* proxy) override {
         if (any || !filter.Accepts(proxy)) return true;
-        const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const btCollisionShape& shape = *object.getCollisionShape();
-        const btTransform& pose = object.getWorldTransform();
-        if (!shape.isCompound()) {
-            any = ShapeMayNear(pose, shape, a, b, reach);
-            return true;
-        }
-        const auto& compound = static_cast<const btCompoundShape&>(shape);
-        for (int i = 0; i < compound.getNumChildShapes() && !any; ++i)
-            any = ShapeMayNear(pose * compound.getChildTransform(i), *compound.getChildShape(i), a, b, reach);
+        any = ObjectMayNear(*static_cast<const btCollisionObject*>(proxy->m_clientObject), a, b, reach);
         return true;
     }
 };
@@ -164,7 +181,7 @@ bool RaycastImpl(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDi
     if (dir == Vector3::zero() || !(maxDistance > 0.0f)) return false;
     float length = std::isfinite(maxDistance) ? maxDistance : 1.0e6f;
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
-    RayCallback cb(from, to, QueryFilter{mask, hitTriggers, ignore});
+    RayCallback cb(from, to, 0.0f, QueryFilter{mask, hitTriggers, ignore});
     // The default ray-versus-convex cast is off by millimetres on large boxes, enough to make
     // raycast suspensions jitter; the GJK cast is exact to the float.
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
@@ -181,7 +198,7 @@ bool SphereCastImpl(Vector3 origin, float radius, Vector3 direction, RaycastHit&
     if (dir == Vector3::zero() || !(maxDistance > 0.0f) || !(radius > 0.0f) || !std::isfinite(radius)) return false;
     float length = std::isfinite(maxDistance) ? maxDistance : 1.0e6f;
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
-    SweepCallback cb(from, to, QueryFilter{mask, hitTriggers, ignore});
+    SweepCallback cb(from, to, radius, QueryFilter{mask, hitTriggers, ignore});
     btSphereShape sphere(radius);
     btTransform start, end;
     start.setIdentity();

@@ -406,6 +406,40 @@ TEST_F(PhysicsTest, SphereCastsStopWhereTheSphereTouchesAndHonourLayerMasks) {
     EXPECT_FALSE(Physics::SphereCast({0, 2, 0}, 0.0f, Vector3::forward(), hit, 10.0f));
 }
 
+// A ray or a sweep casts only at what may come nearer than its nearest hit so far: whatever
+// order the broadphase hands the boxes over in (the order they were made in), the nearest is
+// found, and one the sweep only grazes counts.
+TEST_F(PhysicsTest, RaysAndSweepsFindTheNearestOfAllOnTheirWay) {
+    const float depths[][3] = {{3, 6, 9}, {9, 6, 3}, {6, 9, 3}};
+    for (const auto& order : depths) {
+        SetUp();  // a fresh world for each order
+        for (const float z : order) {
+            GameObject& g = GameObject::Create("Wall");
+            g.transform().SetPosition({0, 1, z});
+            g.AddComponent<BoxCollider>().size = {2, 2, 1};
+        }
+        // Beside the way, nearer than the walls: grazed by a sphere of 0.5, missed by a ray.
+        GameObject& post = GameObject::Create("Post");
+        post.transform().SetPosition({1.3f, 1, 2});
+        auto& postBox = post.AddComponent<BoxCollider>();
+        postBox.size = {1, 2, 0.2f};
+        Rigidbody& crate = Box("Crate", {-0.5f, 1, 4.5f}, 1.0f, {0.4f, 0.4f, 0.4f});
+        crate.isKinematic = true;
+        Seconds(0.02f);
+
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0.5f, 1, 0}, Vector3::forward(), hit, 20.0f));
+        EXPECT_NEAR(hit.distance, 2.5f, 1e-3f) << order[0];
+        ASSERT_TRUE(Physics::Raycast({-0.5f, 1, 4}, Vector3::forward(), hit, 20.0f));
+        EXPECT_EQ(hit.rigidbody.Get(), &crate) << order[0];
+        ASSERT_TRUE(Physics::Raycast({-0.5f, 1, 4}, Vector3::forward(), hit, 20.0f, -1, false, &crate));
+        EXPECT_NEAR(hit.distance, 1.5f, 1e-3f) << order[0];
+        ASSERT_TRUE(Physics::SphereCast({0.5f, 1, 0}, 0.5f, Vector3::forward(), hit, 20.0f));
+        EXPECT_EQ(hit.collider.Get(), &postBox) << order[0];
+        EXPECT_NEAR(hit.distance, 1.5f, 0.03f) << order[0];
+    }
+}
+
 // A sphere that starts partly inside a shape is where a sweep is unreliable (it may report
 // nothing); an overlap test sees it, by how far the sphere reaches into the shape.
 TEST_F(PhysicsTest, SphereOverlapsSeeWhatTheSphereReachesIntoAndHonourTheFilters) {
