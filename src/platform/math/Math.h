@@ -121,7 +121,14 @@ struct Quaternion {
     static Quaternion Inverse(Quaternion q) { return {-q.x, -q.y, -q.z, q.w}; }
     static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
     static float Angle(Quaternion a, Quaternion b);  // degrees between two rotations
-    Quaternion Normalized() const;
+    // Here in the header, as the rotation of a vector below: the physics step and every
+    // transform write call them many times a frame. Inlined, they do the same operations in
+    // the same order (floating-point contraction is off), so the results keep their bits.
+    Quaternion Normalized() const {
+        float m = std::sqrt(x * x + y * y + z * z + w * w);
+        if (m < 1e-12f) return identity();
+        return {x / m, y / m, z / m, w / m};
+    }
     // Euler angles in degrees, each in [0, 360), inverse of Euler().
     Vector3 EulerAngles() const;
 
@@ -129,7 +136,12 @@ struct Quaternion {
         return {w * r.x + x * r.w + y * r.z - z * r.y, w * r.y + y * r.w + z * r.x - x * r.z,
                 w * r.z + z * r.w + x * r.y - y * r.x, w * r.w - x * r.x - y * r.y - z * r.z};
     }
-    Vector3 operator*(Vector3 v) const;
+    // v' = v + 2w(q x v) + 2 q x (q x v)
+    constexpr Vector3 operator*(Vector3 v) const {
+        const Vector3 q{x, y, z};
+        const Vector3 t = Vector3::Cross(q, v) * 2.0f;
+        return v + t * w + Vector3::Cross(q, t);
+    }
     constexpr bool operator==(const Quaternion&) const = default;
 };
 
