@@ -17,9 +17,11 @@ constexpr float kKinematicJump = 1.0f;
 
 using ChildInputs = ColliderState::ChildInputs;
 
-ChildInputs ChildInputsOf(const Collider& c, Vector3 bodyPos, Quaternion bodyRot, Vector3 com) {
+// The collider's scale is the one its shape was keyed on this step (SyncColliders), not walked
+// up its parents again.
+ChildInputs ChildInputsOf(Collider& c, Vector3 bodyPos, Quaternion bodyRot, Vector3 com) {
     const Transform& t = c.transform();
-    return {bodyPos, bodyRot, t.position(), t.rotation(), t.lossyScale(), CenterOf(c), com};
+    return {bodyPos, bodyRot, t.position(), t.rotation(), WorldScale(c, Access::Of(c)), CenterOf(c), com};
 }
 
 // A collider's place in its body's compound: its pose relative to the body's centre of mass.

@@ -164,6 +164,9 @@ T* As(Component& c) {
 
 // --- colliders (Shapes.cpp) ------------------------------------------------------------
 
+// The collider's world scale, read again only when its transform changed (the same version
+// of a transform means the same scales above it, bit for bit).
+Vector3 WorldScale(const Collider& c, ColliderState& st);
 // The centre of a box, sphere or capsule collider (zero for a mesh).
 Vector3 CenterOf(const Collider& c);
 // The world position of a collider's centre on a transform at `position` and `rotation`.

@@ -30,16 +30,6 @@ std::shared_ptr<Mesh> MeshForCollider(const MeshCollider& m) {
 
 // --- shapes --------------------------------------------------------------------------
 
-// The collider's world scale, read again only when its transform changed.
-Vector3 WorldScale(const Collider& c, ColliderState& st) {
-    const std::uint64_t version = c.transform().poseVersion();
-    if (version != st.scaleVersion) {
-        st.scale = c.transform().lossyScale();
-        st.scaleVersion = version;
-    }
-    return st.scale;
-}
-
 ShapeKey KeyFor(const Collider& c, bool forceConvex, ColliderState& st) {
     ShapeKey k;
     Vector3 s = Abs(WorldScale(c, st));
@@ -166,6 +156,15 @@ void LeavePlacement(Collider& c, ColliderState& st, bool purgeOwn) {
 }
 
 }  // namespace
+
+Vector3 WorldScale(const Collider& c, ColliderState& st) {
+    const std::uint64_t version = c.transform().poseVersion();
+    if (version != st.scaleVersion) {
+        st.scale = c.transform().lossyScale();
+        st.scaleVersion = version;
+    }
+    return st.scale;
+}
 
 Vector3 CenterOf(const Collider& c) {
     if (auto* b = As<BoxCollider>(c)) return b->center;
