@@ -17,25 +17,35 @@ void Transform::MarkWorldDirty() {
     if (watched_) World::WatchedTransformChanged(*this);
     // Its descendants were marked (and their versions moved on) when it went out of date.
     if (worldDirty_) return;
-    worldDirty_ = inverseDirty_ = true;
+    worldDirty_ = matrixDirty_ = inverseDirty_ = true;
     if (GameObject* g = owner())
         for (auto& child : g->children()) child->transform().MarkWorldDirty();
 }
 
 void Transform::UpdateWorld() const {
     if (!worldDirty_) return;
-    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
     if (Transform* p = parent()) {
-        p->UpdateWorld();
-        localToWorld_ = p->localToWorld_ * local;
+        p->UpdateMatrix();
         worldPosition_ = p->localToWorld_.MultiplyPoint(localPosition_);
         worldRotation_ = (p->worldRotation_ * localRotation_).Normalized();
     } else {
-        localToWorld_ = local;
         worldPosition_ = localPosition_;
         worldRotation_ = localRotation_;
     }
     worldDirty_ = false;
+}
+
+void Transform::UpdateMatrix() const {
+    UpdateWorld();
+    if (!matrixDirty_) return;
+    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    if (Transform* p = parent()) {
+        p->UpdateMatrix();
+        localToWorld_ = p->localToWorld_ * local;
+    } else {
+        localToWorld_ = local;
+    }
+    matrixDirty_ = false;
     inverseDirty_ = true;
 }
 
@@ -51,12 +61,12 @@ Transform& Transform::root() {
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
-    UpdateWorld();
+    UpdateMatrix();
     return localToWorld_;
 }
 
 Matrix4x4 Transform::worldToLocalMatrix() const {
-    UpdateWorld();
+    UpdateMatrix();
     if (inverseDirty_) {
         worldToLocal_ = localToWorld_.InverseAffine();
         inverseDirty_ = false;
@@ -65,7 +75,7 @@ Matrix4x4 Transform::worldToLocalMatrix() const {
 }
 
 Vector3 Transform::TransformPoint(Vector3 p) const {
-    UpdateWorld();
+    UpdateMatrix();
     return localToWorld_.MultiplyPoint(p);
 }
 

@@ -91,6 +91,9 @@ public:
 
 private:
     void UpdateWorld() const;
+    // The world matrix as well (after UpdateWorld): worked out only when it is read, since
+    // most readers ask for a world position or rotation, which do without it.
+    void UpdateMatrix() const;
 
     Vector3 localPosition_;
     Quaternion localRotation_;
@@ -98,8 +101,10 @@ private:
 
     // The world values, computed exactly as the walk up the parents would (same operations,
     // same order), and kept while clean. A dirty transform's descendants are dirty too, so
-    // marking stops at the first one already dirty.
+    // marking stops at the first one already dirty. The matrix and its inverse are out of
+    // date whenever the world values are, and may stay so after those are worked out.
     mutable bool worldDirty_ = true;
+    mutable bool matrixDirty_ = true;
     mutable bool inverseDirty_ = true;
     std::uint64_t poseVersion_ = 0;
     mutable Vector3 worldPosition_;
