@@ -56,6 +56,19 @@ public:
     static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = Infinity,
                         std::int32_t layerMask = LayerMask::Everything);
 
+    // A ray of a burst: from `origin` along `direction` for up to maxDistance.
+    struct Ray {
+        Vector3 origin, direction;
+        float maxDistance = Infinity;
+    };
+    // Raycast for each of `rays`, with one set of filters: found[i] tells whether rays[i] hit
+    // and hits[i] is its hit, as Raycast would find them. The broadphase is walked once for all
+    // of them, so a burst of short rays in one place (a car's wheels) costs little more than one
+    // walk. `hits` and `found` hold at least as many as `rays`.
+    static void Raycasts(std::span<const Ray> rays, std::span<RaycastHit> hits, std::span<bool> found,
+                         std::int32_t layerMask = LayerMask::Everything, bool hitTriggers = false,
+                         const Rigidbody* ignore = nullptr);
+
     // The first collider that a sphere of `radius` touches when swept from `origin` along
     // `direction` for up to maxDistance, with the filters of Raycast; hit.distance is how far
     // the sphere's centre travels before it touches (0 for a collider it overlaps at `origin`).

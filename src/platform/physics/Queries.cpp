@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
+#include <optional>
 #include <span>
 
 #include "platform/physics/Physics.h"
@@ -173,23 +175,139 @@ struct AnyNearCallback final : btBroadphaseAabbCallback {
     }
 };
 
+// What Raycast casts for a ray: the segment from the origin along the unit direction for the
+// distance asked (a million metres for no limit), `length` long. False when there is no ray.
+bool RayPath(Vector3 origin, Vector3 direction, float maxDistance, btVector3& from, btVector3& to, float& length) {
+    Vector3 dir = direction.Normalized();
+    if (dir == Vector3::zero() || !(maxDistance > 0.0f)) return false;
+    length = std::isfinite(maxDistance) ? maxDistance : 1.0e6f;
+    from = ToBt(origin);
+    to = ToBt(origin + dir * length);
+    return true;
+}
+
+// Bullet's callback of a ray, with the filters. The default ray-versus-convex cast is off by
+// millimetres on large boxes, enough to make raycast suspensions jitter; the GJK cast is exact
+// to the float.
+RayCallback RayCallbackFor(const btVector3& from, const btVector3& to, QueryFilter filter) {
+    RayCallback cb(from, to, 0.0f, filter);
+    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    return cb;
+}
+
+// A ray of a burst, with what btCollisionWorld::rayTest sets up for its walk of the broadphase
+// (the inverse of the unit direction, its signs and the ray's length), so that it tests a box
+// there exactly as its own walk would.
+struct BurstRay {
+    BurstRay(const btVector3& a, const btVector3& b, QueryFilter filter) : from(a), cb(RayCallbackFor(a, b, filter)) {
+        fromPose.setIdentity();
+        fromPose.setOrigin(a);
+        toPose.setIdentity();
+        toPose.setOrigin(b);
+        btVector3 dir = b - a;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = dir[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
+            signs[i] = inverse[i] < 0.0;
+        }
+        inverse[3] = 0.0f;
+        lambdaMax = dir.dot(b - a);
+    }
+    btVector3 from, inverse;
+    unsigned int signs[3];
+    btScalar lambdaMax;
+    btTransform fromPose, toPose;
+    RayCallback cb;
+};
+
+// One walk of the broadphase for a burst of rays: it visits what lies in a box around all of
+// them, tree by tree, depth first and the second child first, as the walk of a single ray does,
+// and hands each ray the objects whose broadphase box that ray's own walk would have reached.
+// A box in the tree holds the boxes below it, so an object's box that a ray meets (by the very
+// test its walk makes) is reached through boxes it meets too: each ray gets the objects it
+// would have got alone, in the same order, and Bullet casts it at them as its ray test does.
+struct BurstWalk final : btBroadphaseAabbCallback {
+    explicit BurstWalk(std::span<BurstRay*> r) : rays(r) {}
+    std::span<BurstRay*> rays;
+    bool process(const btBroadphaseProxy* proxy) override {
+        // A ray's walk tests each box less the ray's own box, which is empty.
+        const btVector3 none(0.0f, 0.0f, 0.0f);
+        const btDbvtVolume& box = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+        const btVector3 bounds[2] = {box.Mins() - none, box.Maxs() - none};
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        for (BurstRay* r : rays) {
+            btScalar enter = 1.0f;
+            if (!btRayAabb2(r->from, r->inverse, r->signs, bounds, enter, 0.0f, r->lambdaMax)) continue;
+            // As Bullet's ray test: a hit at the very start ends the search.
+            if (r->cb.m_closestHitFraction == btScalar(0.0f)) continue;
+            if (r->cb.needsCollision(object->getBroadphaseHandle()))
+                btCollisionWorld::rayTestSingle(r->fromPose, r->toPose, object, object->getCollisionShape(),
+                                                object->getWorldTransform(), r->cb);
+        }
+        return true;
+    }
+};
+
+// Up to kBurst rays at a time share a walk, their callbacks on the stack.
+constexpr std::size_t kBurst = 8;
+
 }  // namespace
 
 bool RaycastImpl(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, std::int32_t mask,
                  bool hitTriggers, const Rigidbody* ignore) {
-    Vector3 dir = direction.Normalized();
-    if (dir == Vector3::zero() || !(maxDistance > 0.0f)) return false;
-    float length = std::isfinite(maxDistance) ? maxDistance : 1.0e6f;
-    btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
-    RayCallback cb(from, to, 0.0f, QueryFilter{mask, hitTriggers, ignore});
-    // The default ray-versus-convex cast is off by millimetres on large boxes, enough to make
-    // raycast suspensions jitter; the GJK cast is exact to the float.
-    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    btVector3 from, to;
+    float length = 0.0f;
+    if (!RayPath(origin, direction, maxDistance, from, to, length)) return false;
+    RayCallback cb = RayCallbackFor(from, to, QueryFilter{mask, hitTriggers, ignore});
     W().world.rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
     FillHit(hit, cb.m_collisionObject, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction, length,
             cb.child);
     return true;
+}
+
+void RaycastsImpl(std::span<const Physics::Ray> rays, std::span<RaycastHit> hits, std::span<bool> found,
+                  QueryFilter filter) {
+    for (std::size_t first = 0; first < rays.size(); first += kBurst) {
+        const std::size_t count = std::min(kBurst, rays.size() - first);
+        std::optional<BurstRay> slots[kBurst];
+        BurstRay* cast[kBurst] = {};     // by ray, null for one not cast
+        BurstRay* walking[kBurst] = {};  // the rays cast
+        float lengths[kBurst] = {};
+        std::size_t n = 0;
+        const btScalar inf = std::numeric_limits<btScalar>::infinity();
+        btVector3 lo(inf, inf, inf), hi(-inf, -inf, -inf);
+        for (std::size_t i = 0; i < count; ++i) {
+            const Physics::Ray& ray = rays[first + i];
+            btVector3 from, to;
+            found[first + i] = false;
+            if (!RayPath(ray.origin, ray.direction, ray.maxDistance, from, to, lengths[i])) continue;
+            cast[i] = walking[n++] = &slots[i].emplace(from, to, filter);
+            lo.setMin(from);
+            lo.setMin(to);
+            hi.setMax(from);
+            hi.setMax(to);
+        }
+        if (n == 0) continue;
+        // The box around the rays, grown well beyond the rounding of a ray's test of a box. One
+        // that is not finite (a ray out of the world) has each ray walk on its own.
+        const btScalar grow = kNearSlack + kNearSlackPerMetre * (Size(lo) + Size(hi));
+        if (std::isfinite(grow)) {
+            const btVector3 g(grow, grow, grow);
+            BurstWalk walk(std::span<BurstRay*>(walking, n));
+            W().broadphase.aabbTest(lo - g, hi + g, walk);
+        } else {
+            for (std::size_t i = 0; i < n; ++i)
+                W().world.rayTest(walking[i]->from, walking[i]->cb.m_rayToWorld, walking[i]->cb);
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const BurstRay* r = cast[i];
+            if (!r || !r->cb.hasHit()) continue;
+            found[first + i] = true;
+            FillHit(hits[first + i], r->cb.m_collisionObject, r->cb.m_hitPointWorld, r->cb.m_hitNormalWorld,
+                    r->cb.m_closestHitFraction, lengths[i], r->cb.child);
+        }
+    }
 }
 
 bool SphereCastImpl(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
@@ -247,6 +365,11 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, std::int32_t layerMask) {
     RaycastHit hit;
     return RaycastImpl(origin, direction, hit, maxDistance, layerMask, false, nullptr);
+}
+
+void Physics::Raycasts(std::span<const Ray> rays, std::span<RaycastHit> hits, std::span<bool> found,
+                       std::int32_t layerMask, bool hitTriggers, const Rigidbody* ignore) {
+    RaycastsImpl(rays, hits, found, QueryFilter{layerMask, hitTriggers, ignore});
 }
 
 bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,

@@ -23,6 +23,8 @@ namespace {
 constexpr float kCrashSpeed = 5.0f;
 // Share of a wheel's sideways slip the tyre takes out in one step (more oscillates).
 constexpr float kLateralStiffness = 0.6f;
+// Wheels whose suspension rays are cast together.
+constexpr std::size_t kRayBurst = 8;
 
 // The damage component's fields, listed as one nested member ("damage") of the controller.
 class DamageFields final : public StructAccess {
@@ -207,42 +209,56 @@ void VehicleController::FixedUpdate() {
         if (driveWheels == DriveWheels::All || (driveWheels == DriveWheels::Front) == front) ++driven;
     }
 
-    // Suspension: cast down from each wheel's mount, spring and damp the compression.
+    // Suspension: cast down from each wheel's mount, spring and damp the compression. The rays
+    // of up to kRayBurst wheels at a time are cast together, in one walk of the broadphase.
     float steer = std::clamp(Finite(inputs.steer), -1.0f, 1.0f) * maxSteerAngle;
-    for (auto& ref : wheels_) {
-        VehicleWheel* w = ref.Get();
-        if (!w) continue;
-        if (!w->gameObject().activeInHierarchy()) {
-            // Off the car: it carries nothing until it is back.
-            w->grounded_ = false;
-            w->load_ = 0.0f;
-            w->compression_ = 0.0f;
-            continue;
+    for (std::size_t first = 0; first < wheels_.size(); first += kRayBurst) {
+        const std::size_t count = std::min(kRayBurst, wheels_.size() - first);
+        VehicleWheel* on[kRayBurst] = {};  // the wheels on the car, each with its ray
+        Physics::Ray rays[kRayBurst];
+        std::size_t n = 0;
+        for (std::size_t i = first; i < first + count; ++i) {
+            VehicleWheel* w = wheels_[i].Get();
+            if (!w) continue;
+            if (!w->gameObject().activeInHierarchy()) {
+                // Off the car: it carries nothing until it is back.
+                w->grounded_ = false;
+                w->load_ = 0.0f;
+                w->compression_ = 0.0f;
+                continue;
+            }
+            w->steerAngle_ = IsFront(w->wheelPosition) ? steer : 0.0f;
+            w->axle_ = Quaternion::AngleAxis(w->steerAngle_, up) * t.right();
+            rays[n] = {w->transform().position(), -up, std::fmax(w->suspensionDistance, 0.0f) + w->effectiveRadius()};
+            on[n++] = w;
         }
-        w->steerAngle_ = IsFront(w->wheelPosition) ? steer : 0.0f;
-        w->axle_ = Quaternion::AngleAxis(w->steerAngle_, up) * t.right();
-        Vector3 origin = w->transform().position();
-        float r = w->effectiveRadius();
-        float reach = std::fmax(w->suspensionDistance, 0.0f) + r;
-        RaycastHit hit;
-        bool onGround = !rb->isKinematic && Physics::Raycast(origin, -up, hit, reach, LayerMask::Everything, false, rb);
-        w->grounded_ = onGround;
-        w->hasCenter_ = true;
-        if (onGround) {
-            float compression = reach - hit.distance;
-            float rate = (compression - w->compression_) / dt;
-            float force = w->spring * compression + w->damper * rate;
-            // Past the full travel the bump stop takes over.
-            if (compression > w->suspensionDistance) force += w->spring * 10.0f * (compression - w->suspensionDistance);
-            w->load_ = std::fmax(force, 0.0f);
-            w->compression_ = compression;
-            w->contactPoint_ = hit.point;
-            w->contactNormal_ = hit.normal;
-            w->center_ = origin - up * (hit.distance - r);
-        } else {
-            w->load_ = 0.0f;
-            w->compression_ = 0.0f;
-            w->center_ = origin - up * std::fmax(w->suspensionDistance, 0.0f);
+        RaycastHit hits[kRayBurst];
+        bool found[kRayBurst] = {};
+        if (!rb->isKinematic) Physics::Raycasts({rays, n}, hits, found, LayerMask::Everything, false, rb);
+        for (std::size_t k = 0; k < n; ++k) {
+            VehicleWheel* w = on[k];
+            const Vector3 origin = rays[k].origin;
+            const float reach = rays[k].maxDistance, r = w->effectiveRadius();
+            const RaycastHit& hit = hits[k];
+            const bool onGround = found[k];
+            w->grounded_ = onGround;
+            w->hasCenter_ = true;
+            if (onGround) {
+                float compression = reach - hit.distance;
+                float rate = (compression - w->compression_) / dt;
+                float force = w->spring * compression + w->damper * rate;
+                // Past the full travel the bump stop takes over.
+                if (compression > w->suspensionDistance) force += w->spring * 10.0f * (compression - w->suspensionDistance);
+                w->load_ = std::fmax(force, 0.0f);
+                w->compression_ = compression;
+                w->contactPoint_ = hit.point;
+                w->contactNormal_ = hit.normal;
+                w->center_ = origin - up * (hit.distance - r);
+            } else {
+                w->load_ = 0.0f;
+                w->compression_ = 0.0f;
+                w->center_ = origin - up * std::fmax(w->suspensionDistance, 0.0f);
+            }
         }
     }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -438,6 +440,53 @@ TEST_F(PhysicsTest, RaysAndSweepsFindTheNearestOfAllOnTheirWay) {
         EXPECT_EQ(hit.collider.Get(), &postBox) << order[0];
         EXPECT_NEAR(hit.distance, 1.5f, 0.03f) << order[0];
     }
+}
+
+// A burst of rays walks the broadphase once: each ray must find what Raycast finds, bit for
+// bit, whether it starts among objects, inside one, beside all, or is no ray at all, and past
+// the burst's size too.
+TEST_F(PhysicsTest, ABurstOfRaysFindsWhatEachRayFindsAlone) {
+    Ground();
+    Rigidbody& car = Box("Car", {0, 1, 0}, 1.0f, {2, 0.6f, 4});
+    car.isKinematic = true;
+    Box("Crate", {1.5f, 0.5f, 2}, 1.0f, {0.5f, 0.5f, 0.5f}).isKinematic = true;
+    Zone();
+    GameObject& ramp = GameObject::Create("Ramp");
+    ramp.transform().SetPosition({-2, 0.3f, 1});
+    ramp.transform().SetRotation(Quaternion::Euler(15, 30, 0));
+    ramp.AddComponent<BoxCollider>().size = {1, 0.2f, 3};
+    Seconds(0.02f);
+
+    const Vector3 down = Vector3::down();
+    std::vector<Physics::Ray> rays;
+    for (int i = 0; i < 6; ++i)  // a car's wheels and more, along and across the objects
+        for (const float x : {-2.0f, -0.9f, 0.9f, 1.5f})
+            rays.push_back({{x, 1.2f, -1.5f + 0.8f * static_cast<float>(i)}, down, 1.0f + 0.2f * static_cast<float>(i)});
+    rays.push_back({{0, 1, 0}, down, Physics::Infinity});      // from inside the car's box
+    rays.push_back({{30, 5, 30}, down, 2.0f});                 // beside everything
+    rays.push_back({{-10, 5, 0}, down, 10.0f});                // down through the zone
+    rays.push_back({{0, 5, 0}, Vector3::zero(), 10.0f});       // no direction
+    rays.push_back({{0, 5, 0}, {0.3f, -1, 0.2f}, 0.0f});       // no length
+    rays.push_back({{-2, 2, -1}, {0.2f, -1, 0.5f}, 10.0f});    // slanting onto the ramp
+
+    for (const bool triggers : {false, true})
+        for (const Rigidbody* ignore : {static_cast<const Rigidbody*>(nullptr), static_cast<const Rigidbody*>(&car)}) {
+            std::vector<RaycastHit> hits(rays.size());
+            const std::unique_ptr<bool[]> found = std::make_unique<bool[]>(rays.size());
+            Physics::Raycasts(rays, hits, {found.get(), rays.size()}, LayerMask::Everything, triggers, ignore);
+            for (std::size_t i = 0; i < rays.size(); ++i) {
+                RaycastHit alone;
+                const bool hit = Physics::Raycast(rays[i].origin, rays[i].direction, alone, rays[i].maxDistance,
+                                                  LayerMask::Everything, triggers, ignore);
+                ASSERT_EQ(found[i], hit) << i;
+                if (!hit) continue;
+                EXPECT_EQ(std::memcmp(&hits[i].point, &alone.point, sizeof alone.point), 0) << i;
+                EXPECT_EQ(std::memcmp(&hits[i].normal, &alone.normal, sizeof alone.normal), 0) << i;
+                EXPECT_EQ(std::memcmp(&hits[i].distance, &alone.distance, sizeof alone.distance), 0) << i;
+                EXPECT_EQ(hits[i].collider.Get(), alone.collider.Get()) << i;
+                EXPECT_EQ(hits[i].rigidbody.Get(), alone.rigidbody.Get()) << i;
+            }
+        }
 }
 
 // A sphere that starts partly inside a shape is where a sweep is unreliable (it may report
