@@ -130,6 +130,17 @@ void Rebuild(Rigidbody& b, BodyState& st, float dt) {
     st.dirty = false;
 }
 
+// The rotation of the transform a compound holds for a child, read out of its basis once for
+// each transform it holds (a moving body's children are compared with it every step).
+const btQuaternion& HeldRotation(ColliderState& cs, const btTransform& held) {
+    if (!cs.heldKnown || !SameBits(held, cs.heldPose)) {
+        cs.heldPose = held;
+        cs.heldRotation = held.getRotation();
+        cs.heldKnown = true;
+    }
+    return cs.heldRotation;
+}
+
 void UpdateChildTransforms(Rigidbody& b, BodyState& st) {
     bool changed = false;
     const std::uint64_t bodyVersion = b.transform().poseVersion();
@@ -151,7 +162,7 @@ void UpdateChildTransforms(Rigidbody& b, BodyState& st) {
         btTransform want = ChildTransform(in);
         const btTransform& have = st.compound->getChildTransform(i);
         if ((want.getOrigin() - have.getOrigin()).length2() > 1e-12f ||
-            std::fabs(want.getRotation().dot(have.getRotation())) < 1.0f - 1e-7f) {
+            std::fabs(want.getRotation().dot(HeldRotation(cs, have))) < 1.0f - 1e-7f) {
             st.compound->updateChildTransform(i, want, false);
             changed = true;
             cs.childSettled = false;  // looked at again against what it now holds

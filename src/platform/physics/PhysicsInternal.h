@@ -139,6 +139,11 @@ struct ColliderState {
     };
     ChildInputs childInputs;
     bool childSettled = false;
+    // The transform the compound holds for the child, as last seen, and the rotation Bullet
+    // reads out of its basis: the same transform gives the same rotation, bit for bit.
+    btTransform heldPose;
+    btQuaternion heldRotation;
+    bool heldKnown = false;
     // The versions of the body's and the collider's transforms those inputs were read at:
     // while both stand, and the centres are the same, the inputs are the same too.
     std::uint64_t childBodyVersion = ~std::uint64_t{0}, childVersion = ~std::uint64_t{0};
