@@ -4,6 +4,7 @@
 // and turns Bullet's contact manifolds into begin and end events per pair (Contacts.cpp).
 #include "platform/object/TypeRegistry.h"
 #include "platform/object/World.h"
+#include "platform/physics/BroadphaseKeep.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorldState.h"
 #include "platform/scene/Engine.h"
@@ -25,38 +26,6 @@ WorldState& W() {
     static WorldState* w = MakeWorld();
     return *w;
 }
-
-namespace {
-
-// What btDbvtBroadphase::setAabb does, bit for bit, when it is handed the box a proxy already
-// holds while the proxy is in the tree of moving proxies and its leaf's (fattened) box contains
-// that box: the tree stays as it is and no pairs are looked for, but the call is counted and the
-// proxy moves to the head of the current stage's list. That list matters: a proxy left off it
-// for a step goes into the tree of still proxies at the next collide, which reshapes both trees
-// and so the order in which pairs are found. In any other case it does nothing and says so.
-bool KeepBox(btDbvtBroadphase& bp, btBroadphaseProxy* handle, const btVector3& min, const btVector3& max) {
-    static_assert(DBVT_BP_PREVENTFALSEUPDATE == 0, "setAabb as followed here");
-    auto* proxy = static_cast<btDbvtProxy*>(handle);
-    if (proxy->stage == btDbvtBroadphase::STAGECOUNT || !SameBits(proxy->m_aabbMin, min) || !SameBits(proxy->m_aabbMax, max))
-        return false;
-    const btDbvtVolume box = btDbvtVolume::FromMM(min, max);
-    if (!Intersect(proxy->leaf->volume, box) || !proxy->leaf->volume.Contain(box)) return false;
-    ++bp.m_updates_call;
-    // Out of its stage's list and in at the head of the current one, as the broadphase does it.
-    btDbvtProxy*& from = bp.m_stageRoots[proxy->stage];
-    if (proxy->links[0]) proxy->links[0]->links[1] = proxy->links[1];
-    else from = proxy->links[1];
-    if (proxy->links[1]) proxy->links[1]->links[0] = proxy->links[0];
-    btDbvtProxy*& to = bp.m_stageRoots[bp.m_stageCurrent];
-    proxy->links[0] = nullptr;
-    proxy->links[1] = to;
-    if (to) to->links[0] = proxy;
-    to = proxy;
-    proxy->stage = bp.m_stageCurrent;
-    return true;
-}
-
-}  // namespace
 
 void StepWorld::updateAabbs() {
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
