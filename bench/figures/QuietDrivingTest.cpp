@@ -15,7 +15,7 @@
 namespace {
 
 TEST(QuietDriving, SteadyDrivingAndSdkFramesOfRealPlayAllocateNothing) {
-    constexpr int kLevels = 10;
+    constexpr int kLevels = 12;
     std::uint64_t frames = 0, quiet = 0, sdk = 0;
     std::vector<std::string> allocating;
     const app::AutoplaySummary summary = bench::PlayLevels(kLevels, 1, [&](const bench::PlayedFrame& f) {

@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <type_traits>
 
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorldState.h"
@@ -100,6 +101,94 @@ bool ObjectMayNear(const btCollisionObject& object, const btVector3& a, const bt
     return false;
 }
 
+// Where the ray from `a` to `b` meets a box of half extents `half` (its margin included) about
+// `pose`: the fraction of the way and the world normal of the face it meets. Bullet's own casts
+// lose rays against long boxes (a road's ground, thousands of metres long: a third to half of
+// the rays that cross its top face found nothing), so boxes are met by their faces' planes.
+// As Bullet's cast treats a box (its core, the box less the margin, rounded by the margin): a
+// ray that starts deep inside meets nothing; one that starts in the margin's shell and heads in
+// meets it at once, by the face it is nearest.
+bool RayMeetsBox(const btTransform& pose, const btVector3& half, btScalar margin, const btVector3& a,
+                 const btVector3& b, btScalar& fraction, btVector3& normal) {
+    const btVector3 from = pose.invXform(a);
+    const btVector3 d = pose.getBasis().transpose() * (b - a);
+    btScalar enter = -std::numeric_limits<btScalar>::infinity(), leave = std::numeric_limits<btScalar>::infinity();
+    int enterAxis = -1;
+    btScalar enterSide = 0.0f;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (d[axis] == 0.0f) {
+            if (from[axis] < -half[axis] || from[axis] > half[axis]) return false;
+            continue;
+        }
+        btScalar t0 = (-half[axis] - from[axis]) / d[axis], t1 = (half[axis] - from[axis]) / d[axis];
+        btScalar side = -1.0f;  // the face met first: -half when heading up the axis
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            side = 1.0f;
+        }
+        if (t0 > enter) {
+            enter = t0;
+            enterAxis = axis;
+            enterSide = side;
+        }
+        leave = std::min(leave, t1);
+    }
+    if (enterAxis < 0 || enter > leave || leave < 0.0f || enter > 1.0f) return false;
+    if (enter < 0.0f) {
+        // Starting inside: only within the margin's shell of the face it is nearest, heading in.
+        int nearest = 0;
+        btScalar depth = std::numeric_limits<btScalar>::infinity();
+        for (int axis = 0; axis < 3; ++axis) {
+            const btScalar left = half[axis] - std::fabs(from[axis]);
+            if (left < depth) {
+                depth = left;
+                nearest = axis;
+            }
+        }
+        const btScalar outward = from[nearest] < 0.0f ? -1.0f : 1.0f;
+        if (depth > margin || !(d[nearest] * outward < 0.0f)) return false;
+        enter = 0.0f;
+        enterAxis = nearest;
+        enterSide = outward;
+    }
+    btVector3 local(0.0f, 0.0f, 0.0f);
+    local[enterAxis] = enterSide;
+    fraction = enter > 0.0f ? enter : 0.0f;  // no -0 from a ray that starts on the face
+    normal = pose.getBasis() * local;
+    return true;
+}
+
+// A ray's hit on an object made of boxes only (one box, or a compound of boxes): true when the
+// object is such, with whether and where the ray meets it (the child box it meets, or -1).
+bool RayAtBoxes(const btCollisionObject& object, const btVector3& a, const btVector3& b, bool& met,
+                btScalar& fraction, btVector3& normal, int& child) {
+    const btCollisionShape& shape = *object.getCollisionShape();
+    const btTransform& pose = object.getWorldTransform();
+    met = false;
+    auto meet = [&](const btTransform& at, const btCollisionShape& part, int index) {
+        const auto& box = static_cast<const btBoxShape&>(part);
+        btScalar f = 0.0f;
+        btVector3 n;
+        if (!RayMeetsBox(at, box.getHalfExtentsWithMargin(), box.getMargin(), a, b, f, n) || (met && !(f < fraction)))
+            return;
+        met = true;
+        fraction = f;
+        normal = n;
+        child = index;
+    };
+    if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        meet(pose, shape, -1);
+        return true;
+    }
+    if (!shape.isCompound()) return false;
+    const auto& compound = static_cast<const btCompoundShape&>(shape);
+    for (int i = 0; i < compound.getNumChildShapes(); ++i)
+        if (compound.getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    for (int i = 0; i < compound.getNumChildShapes(); ++i)
+        meet(pose * compound.getChildTransform(i), *compound.getChildShape(i), i);
+    return true;
+}
+
 // Bullet's closest-hit callback of a ray (or a sweep of a sphere of `reach`) from `from` to `to`
 // that asks the filter and notes the child shape it hit. Of the objects the broadphase walk
 // meets, it lets Bullet cast only at those that may give a hit nearer than the nearest so far:
@@ -118,7 +207,29 @@ struct FilteredClosest final : Closest {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!filter.Accepts(proxy)) return false;
         const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return ObjectMayNear(object, a, a.lerp(b, this->m_closestHitFraction), r);
+        if (!ObjectMayNear(object, a, a.lerp(b, this->m_closestHitFraction), r)) return false;
+        if constexpr (std::is_same_v<LocalResult, btCollisionWorld::LocalRayResult>) {
+            // A ray meets boxes here, as the nearest hit so far is kept (a hit no nearer is
+            // not taken), and Bullet is not asked to cast at them. The callback is ours and
+            // not const: the walk hands it to us as const only because it asks first.
+            bool met = false;
+            btScalar fraction = 0.0f;
+            btVector3 normal;
+            int part = -1;
+            if (RayAtBoxes(object, a, b, met, fraction, normal, part)) {
+                if (met && fraction < this->m_closestHitFraction)
+                    const_cast<FilteredClosest*>(this)->Take(object, fraction, normal, part);
+                return false;
+            }
+        }
+        return true;
+    }
+    void Take(const btCollisionObject& object, btScalar fraction, const btVector3& normal, int part) {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = part;
+        LocalResult hit(&object, part < 0 ? nullptr : &info, normal, fraction);
+        addSingleResult(hit, true);
     }
     btScalar addSingleResult(LocalResult& hit, bool normalInWorldSpace) override {
         const btScalar f = Closest::addSingleResult(hit, normalInWorldSpace);
@@ -186,9 +297,9 @@ bool RayPath(Vector3 origin, Vector3 direction, float maxDistance, btVector3& fr
     return true;
 }
 
-// Bullet's callback of a ray, with the filters. The default ray-versus-convex cast is off by
-// millimetres on large boxes, enough to make raycast suspensions jitter; the GJK cast is exact
-// to the float.
+// Bullet's callback of a ray, with the filters. Boxes it meets itself (RayMeetsBox); for the
+// other convex shapes the GJK cast is asked for, as Bullet's default cast is off by millimetres
+// on large shapes.
 RayCallback RayCallbackFor(const btVector3& from, const btVector3& to, QueryFilter filter) {
     RayCallback cb(from, to, 0.0f, filter);
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;

@@ -816,5 +816,85 @@ TEST_F(PhysicsTest, DestroyingABodyMidContactEndsQuietlyAndLeavesTheWorldConsist
     EXPECT_EQ(PhysicsWorld::bodyCount(), 1);
 }
 
+// A ray meets a box wherever it crosses its face, however long the box: Bullet's own casts lost
+// a third to half of the rays crossing the top of a road's ground 4 km long, so a car's wheels
+// found no ground on about one step in four. From inside, a ray meets a box as Bullet's cast
+// does: not from deep inside, at once from within the margin's shell heading in.
+TEST_F(PhysicsTest, RaysMeetBoxesWhereverTheyCrossTheirFaces) {
+    struct Shape {
+        const char* what;
+        Vector3 size;
+        float yaw;
+        bool onBody;  // a box of a kinematic body (a compound's child) rather than a static collider
+    };
+    const Shape shapes[] = {
+        {"a road's ground", {240, 1, 4000}, 0.0f, false},
+        {"a narrow ground, turned", {24, 1, 4000}, 30.0f, false},
+        {"a small box", {2, 1, 2}, 0.0f, false},
+        {"a long box on a body", {24, 1, 4000}, 0.0f, true},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        GameObject& g = GameObject::Create("Box");
+        g.transform().SetPosition({0, -0.5f, 0});  // the top face at y 0
+        g.transform().SetRotation(Quaternion::Euler(0, shape.yaw, 0));
+        g.AddComponent<BoxCollider>().size = shape.size;
+        if (shape.onBody) g.AddComponent<Rigidbody>().isKinematic = true;
+        Seconds(0.02f);
+        std::uint32_t seed = 12345;
+        auto random = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<float>(seed >> 8) / static_cast<float>(1 << 24);
+        };
+        int missed = 0;
+        for (int i = 0; i < 2000; ++i) {
+            // Anywhere over the face, from a few centimetres to two thirds of a metre above it.
+            const Vector3 local{(random() - 0.5f) * 0.9f * shape.size.x, 0.05f + 0.6f * random(),
+                                (random() - 0.5f) * 0.9f * shape.size.z};
+            const Vector3 origin = g.transform().rotation() * Vector3{local.x, 0, local.z} + Vector3{0, local.y, 0};
+            RaycastHit hit;
+            if (!Physics::Raycast(origin, Vector3::down(), hit, local.y + 0.3f)) {
+                ++missed;
+                continue;
+            }
+            EXPECT_NEAR(hit.distance, local.y, 1e-3f);
+            EXPECT_NEAR(hit.normal.y, 1.0f, 1e-5f);
+        }
+        EXPECT_EQ(missed, 0);
+        World::Destroy(&g);
+        Seconds(0.02f);
+    }
+
+    GameObject& cube = GameObject::Create("Cube");
+    BoxCollider& cubeBox = cube.AddComponent<BoxCollider>();
+    cubeBox.size = {2, 2, 2};  // its margin 4 cm
+    Seconds(0.02f);
+    struct Case {
+        const char* what;
+        Vector3 origin;
+        Vector3 direction;
+        bool meets;
+        float distance;
+    };
+    const Case cases[] = {
+        {"from deep inside", {0, 0, 0}, Vector3::down(), false, 0},
+        {"from deep inside, outwards", {0, 0.5f, 0}, Vector3::up(), false, 0},
+        {"from within the margin, heading in", {0, 0.98f, 0}, Vector3::down(), true, 0},
+        {"from within the margin, heading out", {0, 0.98f, 0}, Vector3::up(), false, 0},
+        {"from on the face, heading in", {0, 1, 0}, Vector3::down(), true, 0},
+        {"from just above the face", {0, 1.03f, 0}, Vector3::down(), true, 0.03f},
+        {"slanting onto a side face", {3, 0.2f, 0}, Vector3{-1, -0.1f, 0}, true, 2.0f * std::sqrt(1.01f)},
+        {"beside the box", {1.5f, 3, 0}, Vector3::down(), false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        ASSERT_EQ(Physics::Raycast(c.origin, c.direction, hit, 5.0f), c.meets);
+        if (!c.meets) continue;
+        EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+        EXPECT_EQ(hit.collider, &cubeBox);
+    }
+}
+
 }  // namespace
 }  // namespace engine
