@@ -4,7 +4,6 @@
 // and turns Bullet's contact manifolds into begin and end events per pair (Contacts.cpp).
 #include "platform/object/TypeRegistry.h"
 #include "platform/object/World.h"
-#include "platform/physics/BroadphaseKeep.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorldState.h"
 #include "platform/scene/Engine.h"
@@ -37,8 +36,7 @@ void StepWorld::updateAabbs() {
                             !o->isStaticOrKinematicObject();
         if (tag && tag->boxKnown && SameBits(o->getWorldTransform(), tag->boxPose) &&
             (!sweeps || SameBits(o->getInterpolationWorldTransform(), tag->boxStartPose))) {
-            if (!KeepBox(broadphase_, o->getBroadphaseHandle(), tag->boxMin, tag->boxMax))
-                m_broadphasePairCache->setAabb(o->getBroadphaseHandle(), tag->boxMin, tag->boxMax, m_dispatcher1);
+            m_broadphasePairCache->setAabb(o->getBroadphaseHandle(), tag->boxMin, tag->boxMax, m_dispatcher1);
             continue;
         }
         updateSingleAabb(o);

@@ -58,16 +58,13 @@ public:
 };
 
 // Bullet's world, which leaves alone what stood still: the broadphase boxes of objects that did
-// not move or change shape are handed over as they were (to a broadphase that still holds the
-// box, as only the bookkeeping its setAabb would do), the velocities of a kinematic body
+// not move or change shape are handed over as they were, the velocities of a kinematic body
 // standing where it stood are not worked out again, nor the damping and predicted pose of a
 // sleeping body. A level's static colliders, its parked cars and its crates at rest cost
 // little more than a look; Bullet sees the same values as if it had worked them out.
 class StepWorld final : public btDiscreteDynamicsWorld {
 public:
-    StepWorld(btDispatcher* dispatcher, btDbvtBroadphase* broadphase, btConstraintSolver* solver,
-              btCollisionConfiguration* config)
-        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), broadphase_(*broadphase) {}
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void updateAabbs() override;
 
 protected:
@@ -78,9 +75,6 @@ protected:
     // As Bullet's own, which for bodies that sweep no motion (none asks to) only resets their
     // hit fractions: the pose it would predict for each awake body is not worked out.
     void createPredictiveContacts(btScalar timeStep) override;
-
-private:
-    btDbvtBroadphase& broadphase_;
 };
 
 struct WorldState {
