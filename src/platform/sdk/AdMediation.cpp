@@ -79,10 +79,10 @@ struct State {
     bool initialized_ = false;
     std::map<std::string, FullScreenUnit> interstitials;
     std::map<std::string, FullScreenUnit> rewardeds;
-    // The banners as a host draws them, in the order made (read every frame, so kept), and
-    // whether each has paid: a banner pays once, when it first becomes visible.
+    // The banners as a host draws them, in the order made (read every frame, so kept). A
+    // banner pays once, when it first becomes visible; none is hidden again, so one that is
+    // visible has paid.
     std::vector<AdMediation::BannerView> banners;
-    std::vector<bool> bannerPaid;
     // The ad on screen while `isShowing`, and the one whose close is being reported: both
     // kept, their texts assigned in place.
     bool isShowing = false;
@@ -347,12 +347,11 @@ void AdMediation::ShowRewardedAd(const std::string& adUnitId, const std::optiona
 
 namespace {
 
-// The banner of that unit, or -1.
-int BannerIndex(const std::string& adUnitId) {
-    const auto& banners = S().banners;
-    for (std::size_t i = 0; i < banners.size(); ++i)
-        if (banners[i].adUnitId == adUnitId) return static_cast<int>(i);
-    return -1;
+// The banner of that unit, or null.
+AdMediation::BannerView* FindBanner(const std::string& adUnitId) {
+    for (AdMediation::BannerView& b : S().banners)
+        if (b.adUnitId == adUnitId) return &b;
+    return nullptr;
 }
 
 }  // namespace
@@ -360,32 +359,26 @@ int BannerIndex(const std::string& adUnitId) {
 void AdMediation::CreateBanner(const std::string& adUnitId, BannerPosition position) {
     State& s = S();
     Call("CreateBanner", {kUnit, adUnitId, " position=", std::to_string(static_cast<int>(position))});
-    int at = BannerIndex(adUnitId);
-    if (at < 0) {
-        s.banners.push_back({adUnitId, BannerPosition::BottomCenter, std::nullopt, false});
-        s.bannerPaid.push_back(false);
-        at = static_cast<int>(s.banners.size()) - 1;
-    }
-    s.banners[static_cast<std::size_t>(at)].position = position;
+    BannerView* banner = FindBanner(adUnitId);
+    if (!banner) banner = &s.banners.emplace_back(BannerView{adUnitId, BannerPosition::BottomCenter, {}, false});
+    banner->position = position;
 }
 
 void AdMediation::SetBannerBackgroundColor(const std::string& adUnitId, Color color) {
     Call("SetBannerBackgroundColor", {kUnit, adUnitId, " color=", FloatText(color.r), ",", FloatText(color.g), ",",
                                       FloatText(color.b), ",", FloatText(color.a)});
-    if (const int at = BannerIndex(adUnitId); at >= 0) S().banners[static_cast<std::size_t>(at)].background = color;
+    if (BannerView* banner = FindBanner(adUnitId)) banner->background = color;
 }
 
 void AdMediation::ShowBanner(const std::string& adUnitId) {
-    State& s = S();
     Call("ShowBanner", {kUnit, adUnitId});
-    const int at = BannerIndex(adUnitId);
-    if (at < 0) {
+    BannerView* banner = FindBanner(adUnitId);
+    if (!banner) {
         Call("ShowRefused", {kUnit, adUnitId, " reason=no banner created"});
         return;
     }
-    s.banners[static_cast<std::size_t>(at)].visible = true;
-    if (s.bannerPaid[static_cast<std::size_t>(at)]) return;
-    s.bannerPaid[static_cast<std::size_t>(at)] = true;
+    if (banner->visible) return;  // it has paid
+    banner->visible = true;
     AdInfo info;
     FillInfo(info, AdFormat::Banner, adUnitId, "");
     PostRevenue(AdFormat::Banner, adUnitId, info);
@@ -430,7 +423,6 @@ void AdMediation::Reset() {
     s.interstitials.clear();
     s.rewardeds.clear();
     s.banners.clear();
-    s.bannerPaid.clear();
     s.isShowing = false;
     for (PendingRevenue& r : s.revenues) r.used = false;
     ++s.generation;
