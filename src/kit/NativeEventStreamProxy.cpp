@@ -15,16 +15,11 @@ std::unique_ptr<engine::NativeClass>& NativeStream() {
     return handle;
 }
 
-// The two arguments of every publish, kept: assigning into them keeps their room, so a publish
-// allocates nothing once they have grown.
+// The two arguments of every publish, kept: assigning into them (into the text each holds)
+// keeps their room, so a publish allocates nothing once they have grown.
 engine::NativeArgs& Arguments() {
     static engine::NativeArgs args(2, std::string());
     return args;
-}
-
-void AssignArgument(std::optional<std::string>& to, const std::string& text) {
-    if (to) to->assign(text);
-    else to.emplace(text);
 }
 
 }  // namespace
@@ -34,9 +29,8 @@ void AndroidEventStreamProxy::Publish(const std::string& eventName, const std::o
         auto& handle = NativeStream();
         if (!handle) handle = std::make_unique<engine::NativeClass>(engine::NativeEventStream::kClassName);
         engine::NativeArgs& args = Arguments();
-        AssignArgument(args[0], eventName);
-        if (eventData) AssignArgument(args[1], *eventData);
-        else args[1].reset();
+        args[0] = eventName;
+        args[1] = eventData;
         handle->CallStatic("publish", args);
     } catch (const std::exception& e) {
         engine::Log::Exception("Quilo Analytics Event " + eventName + " could not be published", e);

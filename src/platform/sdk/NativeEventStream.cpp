@@ -34,10 +34,9 @@ void Publish(const NativeArgs& args) {
     PublishedEvent& event = Events().Next();
     event.frame = Time::frameCount();
     event.name.assign(name);
-    // Absent data drops the slot's room for it; every publish of the kit carries data.
-    if (!args[1]) event.data.reset();
-    else if (event.data) event.data->assign(*args[1]);
-    else event.data.emplace(*args[1]);
+    // Assigned into the text the slot holds, keeping its room; absent data drops that room,
+    // and every publish of the kit carries data.
+    event.data = args[1];
 }
 
 }  // namespace
