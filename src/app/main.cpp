@@ -106,26 +106,23 @@ int main(int argc, char** argv) {
     Options o;
     CLI::App app{"crashgame: hold to drive down the road, crash, sell the wreck"};
     app.add_flag("--headless", o.headless, "Run without a window on a fixed 1/60 s clock");
-    app.add_option("--frames", o.frames, "Frames to run, then exit (0: until the window closes)")
-        ->check(kNotEmpty)
+    // Every option that takes a value refuses an empty one, before any check of its own.
+    const auto option = [&app](const std::string& name, auto& value, const std::string& description) {
+        return app.add_option(name, value, description)->check(kNotEmpty);
+    };
+    option("--frames", o.frames, "Frames to run, then exit (0: until the window closes)")
         ->check(CLI::NonNegativeNumber);
-    app.add_option("--log", o.logFile, "Also write the log to this file")->check(kNotEmpty);
-    app.add_option("--data-dir", o.dataDir, "Folder of the saved progress")->check(kNotEmpty)->check(kFolderOrAbsent);
-    app.add_option("--assets", o.assetsDirs,
-                   "Folder of the editor data; repeat to add folders (a later build list replaces)")
-        ->check(kNotEmpty)
+    option("--log", o.logFile, "Also write the log to this file");
+    option("--data-dir", o.dataDir, "Folder of the saved progress")->check(kFolderOrAbsent);
+    option("--assets", o.assetsDirs, "Folder of the editor data; repeat to add folders (a later build list replaces)")
         ->check(CLI::ExistingDirectory);
-    app.add_option("--seed", o.seed, "Seed of the global random generator (and of the autoplay bot's timing)")
-        ->check(kNotEmpty);
-    app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG (desktop, with --frames)")
-        ->check(kNotEmpty);
+    option("--seed", o.seed, "Seed of the global random generator (and of the autoplay bot's timing)");
+    option("--screenshot", o.screenshot, "Write the last frame as PNG (desktop, with --frames)");
     app.add_flag("--demo", o.demo, "Play the engine's demo scene (a road, boxes and a car) instead of the game");
-    app.add_option("--width", o.width, "Window width")->check(kNotEmpty)->check(CLI::PositiveNumber);
-    app.add_option("--height", o.height, "Window height")->check(kNotEmpty)->check(CLI::PositiveNumber);
+    option("--width", o.width, "Window width")->check(CLI::PositiveNumber);
+    option("--height", o.height, "Window height")->check(CLI::PositiveNumber);
     app.add_flag("--autoplay", o.autoplay, "Let a bot play (with --headless): hold to drive, sell or collect, retry");
-    app.add_option("--levels", o.levels, "Levels the autoplay bot finishes before it stops")
-        ->check(kNotEmpty)
-        ->check(CLI::PositiveNumber);
+    option("--levels", o.levels, "Levels the autoplay bot finishes before it stops")->check(CLI::PositiveNumber);
     app.add_flag("--trace-startup", o.traceStartup,
                  "Print each stage of start-up up to the first picture, with the monotonic clock, to stderr");
     try {
