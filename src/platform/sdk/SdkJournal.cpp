@@ -1,6 +1,7 @@
 #include "platform/sdk/SdkJournal.h"
 
 #include <fstream>
+#include <sstream>
 
 #include "platform/exceptions/Exceptions.h"
 #include "platform/time/Time.h"
@@ -9,24 +10,29 @@ namespace engine {
 
 namespace {
 
+// An entry's line (Line()), written straight to the stream without a text of its own.
+void WriteEntry(std::ostream& out, const JournalEntry& e) {
+    out << e.frame << ' ' << e.sdk << (e.kind == JournalKind::Call ? " call " : " callback ") << e.name;
+    if (!e.detail.empty()) out << ' ' << e.detail;
+}
+
 // Room in every slot: the longest name ("<native class>.<method>") and detail (a revenue
 // report, an analytics event with its parameters) the stand-ins write.
 constexpr std::size_t kNameRoom = 48;
 constexpr std::size_t kDetailRoom = 176;
 
-// Line() written straight to the stream, without a text of its own.
+// The line of a journal file.
 void WriteLine(std::ostream& out, const JournalEntry& e) {
-    out << e.frame << ' ' << e.sdk << (e.kind == JournalKind::Call ? " call " : " callback ") << e.name;
-    if (!e.detail.empty()) out << ' ' << e.detail;
+    WriteEntry(out, e);
     out << '\n';
 }
 
 }  // namespace
 
 std::string JournalEntry::Line() const {
-    std::string line = std::to_string(frame) + " " + sdk + (kind == JournalKind::Call ? " call " : " callback ") + name;
-    if (!detail.empty()) line += " " + detail;
-    return line;
+    std::ostringstream line;
+    WriteEntry(line, *this);
+    return line.str();
 }
 
 void AppendParts(std::string& out, TextParts parts) {
