@@ -78,8 +78,7 @@ void AutoplayHistory::Add(const AutoplayBox& box) {
         boxes_.push_back(box);
     } else {
         // Full: the newest frame takes the oldest one's place.
-        boxes_[oldest_] = box;
-        oldest_ = oldest_ + 1 == kFrames ? 0 : oldest_ + 1;
+        boxes_[added_ % kFrames] = box;
     }
     Poses& p = poses_[added_ % 2];
     ++added_;
@@ -216,9 +215,8 @@ std::string AutoplayWatch::Nearest(engine::Vector3 point) const {
 // A still element repeats at every lag. The errors are sums of squares, which only grow as
 // frames are added: a lag whose partial error already fails to beat the best one is given up
 // early, with the same choice as a full sum.
-int AutoplayWatch::Period(const AutoplayHistory& h, int end) {
+int AutoplayWatch::Period(const AutoplayHistory& h, int n) {
     constexpr int kShortest = 30, kLongest = 60 * 4, kStride = 2;
-    const int n = end;
     int best = 0;
     float bestError = std::numeric_limits<float>::infinity();
     for (int lag = kShortest; lag <= kLongest && 2 * lag <= n; lag += kStride) {

@@ -55,12 +55,9 @@ public:
     float Mismatch(std::size_t first, std::size_t end, std::size_t lag, float giveUpAt) const;
 
 private:
-    std::size_t At(std::size_t i) const {
-        const std::size_t at = oldest_ + i;
-        return at < kFrames ? at : at - kFrames;
-    }
+    // Frame number k (counted from 0 among all ever added) is kept in slot k % kFrames.
+    std::size_t At(std::size_t i) const { return (added_ - boxes_.size() + i) % kFrames; }
     std::vector<AutoplayBox> boxes_;  // the room is made at the first frame
-    std::size_t oldest_ = 0;
 
     // The same frames as the search compares them: those of even number and those of odd
     // number apart, each oldest first, in columns (the centre's x, y, z, the side's, the
@@ -114,7 +111,7 @@ public:
     int PeriodOf(const AutoplayTrack& t) const;
 
 private:
-    // The lag (in frames) at which the motion of the first `end` frames of `h` best repeats
+    // The lag (in frames) at which the motion of the first `n` frames of `h` best repeats
     // itself, or 0 when those have not been watched for two of its periods yet.
     static int Period(const AutoplayHistory& h, int end);
 
