@@ -53,22 +53,42 @@ void FillHit(RaycastHit& hit, const btCollisionObject* object, const btVector3& 
 constexpr btScalar kNearSlack = 0.05f;
 constexpr btScalar kNearSlackPerMetre = 1e-5f;
 
-// Whether the segment from `a` to `b` meets the box [lo, hi] (slabs, both ends included).
-bool SegmentMeetsBox(const btVector3& a, const btVector3& b, const btVector3& lo, const btVector3& hi) {
-    const btVector3 d = b - a;
-    btScalar enter = 0.0f, leave = 1.0f;
+// Where the line from `a` along `d` crosses the box [lo, hi] (slabs, faces included): the
+// fractions of `d` at which it enters and leaves the slab of every axis it is not parallel to,
+// the axis whose faces it enters by last (-1 when parallel to all three) and that face's side
+// (-1 for lo, met first when heading up the axis). False when the line runs outside a slab it
+// is parallel to.
+struct Crossing {
+    btScalar enter = -std::numeric_limits<btScalar>::infinity(), leave = std::numeric_limits<btScalar>::infinity();
+    int axis = -1;
+    btScalar side = 0.0f;
+};
+bool CrossBox(const btVector3& a, const btVector3& d, const btVector3& lo, const btVector3& hi, Crossing& c) {
     for (int axis = 0; axis < 3; ++axis) {
         if (d[axis] == 0.0f) {
             if (a[axis] < lo[axis] || a[axis] > hi[axis]) return false;
             continue;
         }
         btScalar t0 = (lo[axis] - a[axis]) / d[axis], t1 = (hi[axis] - a[axis]) / d[axis];
-        if (t0 > t1) std::swap(t0, t1);
-        enter = std::max(enter, t0);
-        leave = std::min(leave, t1);
-        if (enter > leave) return false;
+        btScalar side = -1.0f;
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            side = 1.0f;
+        }
+        if (t0 > c.enter) {
+            c.enter = t0;
+            c.axis = axis;
+            c.side = side;
+        }
+        c.leave = std::min(c.leave, t1);
     }
     return true;
+}
+
+// Whether the segment from `a` to `b` meets the box [lo, hi] (both ends included).
+bool SegmentMeetsBox(const btVector3& a, const btVector3& b, const btVector3& lo, const btVector3& hi) {
+    Crossing c;
+    return CrossBox(a, b - a, lo, hi, c) && std::max(c.enter, btScalar(0.0f)) <= std::min(c.leave, btScalar(1.0f));
 }
 
 // The sum of the magnitudes of the coordinates: NaN or infinite when one is.
@@ -112,29 +132,10 @@ bool RayMeetsBox(const btTransform& pose, const btVector3& half, btScalar margin
                  const btVector3& b, btScalar& fraction, btVector3& normal) {
     const btVector3 from = pose.invXform(a);
     const btVector3 d = pose.getBasis().transpose() * (b - a);
-    btScalar enter = -std::numeric_limits<btScalar>::infinity(), leave = std::numeric_limits<btScalar>::infinity();
-    int enterAxis = -1;
-    btScalar enterSide = 0.0f;
-    for (int axis = 0; axis < 3; ++axis) {
-        if (d[axis] == 0.0f) {
-            if (from[axis] < -half[axis] || from[axis] > half[axis]) return false;
-            continue;
-        }
-        btScalar t0 = (-half[axis] - from[axis]) / d[axis], t1 = (half[axis] - from[axis]) / d[axis];
-        btScalar side = -1.0f;  // the face met first: -half when heading up the axis
-        if (t0 > t1) {
-            std::swap(t0, t1);
-            side = 1.0f;
-        }
-        if (t0 > enter) {
-            enter = t0;
-            enterAxis = axis;
-            enterSide = side;
-        }
-        leave = std::min(leave, t1);
-    }
-    if (enterAxis < 0 || enter > leave || leave < 0.0f || enter > 1.0f) return false;
-    if (enter < 0.0f) {
+    Crossing c;
+    if (!CrossBox(from, d, -half, half, c)) return false;
+    if (c.axis < 0 || c.enter > c.leave || c.leave < 0.0f || c.enter > 1.0f) return false;
+    if (c.enter < 0.0f) {
         // Starting inside: only within the margin's shell of the face it is nearest, heading in.
         int nearest = 0;
         btScalar depth = std::numeric_limits<btScalar>::infinity();
@@ -147,13 +148,13 @@ bool RayMeetsBox(const btTransform& pose, const btVector3& half, btScalar margin
         }
         const btScalar outward = from[nearest] < 0.0f ? -1.0f : 1.0f;
         if (depth > margin || !(d[nearest] * outward < 0.0f)) return false;
-        enter = 0.0f;
-        enterAxis = nearest;
-        enterSide = outward;
+        c.enter = 0.0f;
+        c.axis = nearest;
+        c.side = outward;
     }
     btVector3 local(0.0f, 0.0f, 0.0f);
-    local[enterAxis] = enterSide;
-    fraction = enter > 0.0f ? enter : 0.0f;  // no -0 from a ray that starts on the face
+    local[c.axis] = c.side;
+    fraction = c.enter > 0.0f ? c.enter : 0.0f;  // no -0 from a ray that starts on the face
     normal = pose.getBasis() * local;
     return true;
 }
