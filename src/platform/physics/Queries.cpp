@@ -342,10 +342,9 @@ struct BurstWalk final : btBroadphaseAabbCallback {
     explicit BurstWalk(std::span<BurstRay*> r) : rays(r) {}
     std::span<BurstRay*> rays;
     bool process(const btBroadphaseProxy* proxy) override {
-        // A ray's walk tests each box less the ray's own box, which is empty.
-        const btVector3 none(0.0f, 0.0f, 0.0f);
+        // A ray's walk tests each box less the ray's own box, which is empty: the box itself.
         const btDbvtVolume& box = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
-        const btVector3 bounds[2] = {box.Mins() - none, box.Maxs() - none};
+        const btVector3 bounds[2] = {box.Mins(), box.Maxs()};
         auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
         for (BurstRay* r : rays) {
             btScalar enter = 1.0f;
