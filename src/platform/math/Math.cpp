@@ -20,10 +20,11 @@ Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDelta) {
 
 namespace {
 
-// AngleAxis about a unit axis given as its three components: normalising a unit axis gives
-// it back unchanged, so that work (a square root and three divisions per axis) is left out
-// and the result is AngleAxis's own, bit for bit (the dent rule tilts every vertex of a dent
-// with one of these).
+// The rotation of `deg` about a unit axis given as its three components: AngleAxis's, once it
+// has normalised its axis. Euler's axes are unit already, and normalising a unit axis gives it
+// back unchanged, so Euler leaves that work (a square root and three divisions per axis) out
+// and its result is the same, bit for bit (the dent rule tilts every vertex of a dent with one
+// of these).
 Quaternion AboutUnitAxis(float deg, float ax, float ay, float az) {
     const float half = deg * Mathf::Deg2Rad * 0.5f;
     const float s = std::sin(half);
@@ -42,9 +43,7 @@ Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
 Quaternion Quaternion::AngleAxis(float deg, Vector3 axis) {
     Vector3 n = axis.Normalized();
     if (n == Vector3::zero()) return identity();
-    float half = deg * Mathf::Deg2Rad * 0.5f;
-    float s = std::sin(half);
-    return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+    return AboutUnitAxis(deg, n.x, n.y, n.z);
 }
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
