@@ -127,7 +127,6 @@ struct ColliderState {
     Rigidbody* attached = nullptr;  // body whose compound holds the shape
     Rigidbody* owner = nullptr;     // body the collider belongs to (also for triggers)
 
-    // A collider outside any compound (static, or a trigger) has an object of its own.
     // What its child transform in the body's compound was last worked out from: while these
     // are the same and that transform stands as the last look left it, it stays as it is.
     struct ChildInputs {
@@ -151,6 +150,7 @@ struct ColliderState {
     Vector3 scale;
     std::uint64_t scaleVersion = ~std::uint64_t{0};
 
+    // A collider outside any compound (static, or a trigger) has an object of its own.
     std::unique_ptr<btRigidBody> own;
     ObjectTag ownTag;
     bool ownInWorld = false;
