@@ -287,8 +287,9 @@ struct AnyNearCallback final : btBroadphaseAabbCallback {
     }
 };
 
-// What Raycast casts for a ray: the segment from the origin along the unit direction for the
-// distance asked (a million metres for no limit), `length` long. False when there is no ray.
+// What Raycast casts for a ray, and SphereCast sweeps its sphere along: the segment from the
+// origin along the unit direction for the distance asked (a million metres for no limit),
+// `length` long. False when there is no ray.
 bool RayPath(Vector3 origin, Vector3 direction, float maxDistance, btVector3& from, btVector3& to, float& length) {
     Vector3 dir = direction.Normalized();
     if (dir == Vector3::zero() || !(maxDistance > 0.0f)) return false;
@@ -423,10 +424,10 @@ void RaycastsImpl(std::span<const Physics::Ray> rays, std::span<RaycastHit> hits
 
 bool SphereCastImpl(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
                     std::int32_t mask, bool hitTriggers, const Rigidbody* ignore) {
-    Vector3 dir = direction.Normalized();
-    if (dir == Vector3::zero() || !(maxDistance > 0.0f) || !(radius > 0.0f) || !std::isfinite(radius)) return false;
-    float length = std::isfinite(maxDistance) ? maxDistance : 1.0e6f;
-    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
+    btVector3 from, to;
+    float length = 0.0f;
+    if (!(radius > 0.0f) || !std::isfinite(radius) || !RayPath(origin, direction, maxDistance, from, to, length))
+        return false;
     SweepCallback cb(from, to, radius, QueryFilter{mask, hitTriggers, ignore});
     btSphereShape sphere(radius);
     btTransform start, end;
