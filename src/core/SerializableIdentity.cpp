@@ -1,6 +1,7 @@
 #include "core/SerializableIdentity.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/UnreadableText.h"
 
@@ -33,13 +34,13 @@ bool ParseFlag(const std::string& text) {
     throw engine::FormatException("String '" + text + "' was not recognized as a valid Boolean.");
 }
 
-// The reset flag of the record `id`. Absent, it counts as "True" (a first run). A flag that
-// is no boolean is kept aside and counts as "False": the record it stands beside is the
-// player's progress, which only a flag that says so may erase.
-bool ReadResetFlag(engine::KeyValueStore& store, const std::string& id) {
+// The reset flag of the record `id`, or nothing when it is absent (which counts as "True": a
+// first run). A flag that is no boolean is kept aside and counts as "False": the record it
+// stands beside is the player's progress, which only a flag that says so may erase.
+std::optional<bool> ReadResetFlag(engine::KeyValueStore& store, const std::string& id) {
     const std::string flagKey = id + "_RESET";
     const std::optional<std::string> flag = store.GetStoredText(flagKey);
-    if (!flag) return true;
+    if (!flag) return std::nullopt;
     try {
         return ParseFlag(*flag);
     } catch (const engine::FormatException& e) {
@@ -109,10 +110,10 @@ void SerializableIdentity::Load() {
     SerializableData* data = data_.Get();
     if (!data) return;
     engine::KeyValueStore& store = engine::Store::Get();
-    const bool flagMissing = !store.HasKey(data->Id + "_RESET");
-    if (ReadResetFlag(store, data->Id)) {
+    const std::optional<bool> flag = ReadResetFlag(store, data->Id);
+    if (flag.value_or(true)) {
         engine::StoreTransaction reset(store);
-        if (flagMissing) KeepRecordWithoutFlag(store, data->Id);
+        if (!flag) KeepRecordWithoutFlag(store, data->Id);
         store.DeleteKey(data->Id);
         store.SetString(data->Id + "_RESET", "False");
         reset.Commit();
