@@ -138,7 +138,7 @@ void GlRenderer::Upload(GpuMesh& gpu, const Mesh& mesh, bool newMesh) {
         v[6] = i < uv.size() ? uv[i].x : 0.0f;
         v[7] = i < uv.size() ? uv[i].y : 0.0f;
     }
-    const bool indicesChanged = newMesh || !gpu.indicesUploaded || gpu.topologyVersion != mesh.topologyVersion();
+    const bool indicesChanged = newMesh || gpu.topologyVersion != mesh.topologyVersion();
     if (indicesChanged) {
         // A triangle that names a vertex the mesh does not have is dropped, not drawn from
         // whatever memory lies past the buffer.
@@ -183,7 +183,6 @@ void GlRenderer::Upload(GpuMesh& gpu, const Mesh& mesh, bool newMesh) {
         gpu.indexCapacity = indexScratch_.size();
         gpu.indexCount = static_cast<GLsizei>(indexScratch_.size());
         gpu.topologyVersion = mesh.topologyVersion();
-        gpu.indicesUploaded = true;
     }
     gpu.version = mesh.version();
     glBindVertexArray(0);

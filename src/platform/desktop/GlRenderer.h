@@ -45,7 +45,6 @@ private:
         std::weak_ptr<const Mesh> owner;  // tells a new mesh at a reused address apart
         std::uint64_t version = 0;
         std::uint64_t topologyVersion = 0;
-        bool indicesUploaded = false;
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei indexCount = 0;
         std::size_t vertexFloats = 0, indexCapacity = 0;
