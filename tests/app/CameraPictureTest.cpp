@@ -9,14 +9,12 @@
 
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "app/Autoplay.h"
-#include "content/Content.h"
 #include "core/SerializableData.h"
 #include "game/crash/CarControl.h"
 #include "game/crash/CarSignals.h"
@@ -25,12 +23,9 @@
 #include "level/LevelSignals.h"
 #include "platform/assets/Resources.h"
 #include "platform/camera/FollowCameraRig.h"
-#include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/Screenshot.h"
-#include "platform/desktop/Window.h"
 #include "platform/object/World.h"
 #include "platform/physics/Collider.h"
-#include "platform/random/Random.h"
 #include "platform/render/Audio.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/KeyValueStore.h"
@@ -38,6 +33,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/Screen.h"
 #include "screens/DefaultSuccessUI.h"
+#include "support/AssembledGame.h"
 #include "../platform/desktop/DesktopFixture.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -79,14 +75,7 @@ void SetDrawn(const engine::GameObject& root, bool drawn) {
 // The share of pixels that differ between two pictures of one frame: what the one drawn in
 // only one of them covers.
 double Covered(const Picture& with, const Picture& without) {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i + 3 < with.size(); i += 4)
-        for (std::size_t c = 0; c < 3; ++c)
-            if (std::abs(int{with[i + c]} - int{without[i + c]}) > 10) {
-                ++n;
-                break;
-            }
-    return static_cast<double>(n) / static_cast<double>(with.size() / 4);
+    return static_cast<double>(DifferingPixels(with, without, 10)) / static_cast<double>(with.size() / 4);
 }
 
 // How far `point` is from a box given in `t`'s local frame (0 inside it).
@@ -127,43 +116,24 @@ float DrawnGap(const engine::GameObject& root, Vector3 point) {
 }
 
 // The game loaded as the host loads it, drawn in an off-screen picture of one window shape.
-class CameraPlay : public DesktopFixture {
+class CameraPlay : public PictureFixture {
 protected:
     explicit CameraPlay(Shape s) : shape(s) {}
     void SetUp() override {
-        DesktopFixture::SetUp();
+        PictureFixture::SetUp();
         if (IsSkipped()) return;
-        engine::AudioQueue::SetEnabled(false);
-        engine::Random::InitState(1);
         engine::Time::FollowFrameClock();
-        store = engine::KeyValueStore::OpenInMemory();
-        engine::Store::Use(store);
-        engine::Resources::Clear();
-        content::InstallModules();
-        content::RegisterTypes();
-        content::RegisterLaunchHooks();
-        engine::Resources::LoadDirectory(CRASH_ASSETS_DIR);
-        content::AfterAssetsLoaded();
-        window = std::make_unique<engine::Window>(shape.width, shape.height, "camera", false);
-        renderer = std::make_unique<engine::GlRenderer>();
-        target = std::make_unique<engine::OffscreenTarget>(shape.width, shape.height);
+        store = test_support::AssembleGame(CRASH_ASSETS_DIR);
+        engine::AudioQueue::SetEnabled(false);
+        OpenPicture(shape.width, shape.height, "camera");
         engine::Screen::SetSize(shape.width, shape.height);
     }
     void TearDown() override {
-        engine::Engine::Reset();  // the scene's meshes go before the renderer's GL context
-        target.reset();
-        renderer.reset();
-        window.reset();
+        ClosePicture();
         engine::Resources::Clear();
         engine::Store::Use(engine::KeyValueStore::OpenInMemory());
         engine::AudioQueue::SetEnabled(true);
         DesktopFixture::TearDown();
-    }
-
-    Picture Draw() {
-        target->Bind();
-        renderer->Render(shape.width, shape.height);
-        return target->ReadPixels();
     }
     // The bot plays `levels` levels from `level` (0-based), `watch` runs after every frame.
     app::AutoplaySummary Play(int level, int levels, std::function<void()> watch) {
@@ -180,9 +150,6 @@ protected:
 
     const Shape shape;
     std::shared_ptr<engine::KeyValueStore> store;
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::GlRenderer> renderer;
-    std::unique_ptr<engine::OffscreenTarget> target;
 };
 
 class RollerPass : public CameraPlay, public ::testing::WithParamInterface<Shape> {

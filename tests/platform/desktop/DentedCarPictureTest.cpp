@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,9 +14,7 @@
 #include "game/crash/CarControl.h"
 #include "game/crash/VehicleDamage.h"
 #include "platform/assets/Resources.h"
-#include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/Screenshot.h"
-#include "platform/desktop/Window.h"
 #include "platform/object/Instantiate.h"
 #include "platform/random/Random.h"
 #include "platform/render/Renderer.h"
@@ -38,14 +35,12 @@ using engine::Vector3;
 constexpr int kWidth = 360, kHeight = 360;
 const std::string kReference = std::string(DESKTOP_TEST_DATA) + "/dented_sedan.png";
 
-class DentedCarPicture : public DesktopFixture {
+class DentedCarPicture : public PictureFixture {
 protected:
     void SetUp() override {
-        DesktopFixture::SetUp();
+        PictureFixture::SetUp();
         if (IsSkipped()) return;
-        window = std::make_unique<engine::Window>(kWidth, kHeight, "dented car", false);
-        renderer = std::make_unique<engine::GlRenderer>();
-        target = std::make_unique<engine::OffscreenTarget>(kWidth, kHeight);
+        OpenPicture(kWidth, kHeight, "dented car");
         content::RegisterTypes();
         engine::Resources::LoadDirectory(CRASH_ASSETS_DIR);
         content::AfterAssetsLoaded();
@@ -68,39 +63,15 @@ protected:
         car->Init(*model, false);
     }
     void TearDown() override {
-        engine::Engine::Reset();  // the scene's meshes go before the renderer's GL context
-        target.reset();
-        renderer.reset();
-        window.reset();
+        ClosePicture();
         engine::Resources::Clear();
         DesktopFixture::TearDown();
     }
 
     game::VehicleDamage& Damage() const { return *static_cast<game::VehicleDamage*>(car->carController->damage()); }
 
-    std::vector<std::uint8_t> Draw() {
-        target->Bind();
-        renderer->Render(kWidth, kHeight);
-        return target->ReadPixels();
-    }
-
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::GlRenderer> renderer;
-    std::unique_ptr<engine::OffscreenTarget> target;
     game::CarControl* car = nullptr;
 };
-
-// Pixels whose colour moved by more than `tolerance` in some channel.
-int Differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int tolerance) {
-    int count = 0;
-    for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
-        for (std::size_t c = 0; c < 3; ++c)
-            if (std::abs(static_cast<int>(a[i + c]) - static_cast<int>(b[i + c])) > tolerance) {
-                ++count;
-                break;
-            }
-    return count;
-}
 
 TEST_F(DentedCarPicture, ShowsTheDentsAsTheReferencePictureDoes) {
     const std::vector<std::uint8_t> whole = Draw();
@@ -138,7 +109,7 @@ TEST_F(DentedCarPicture, ShowsTheDentsAsTheReferencePictureDoes) {
     }
     ASSERT_FALSE(damage.deformingNow) << "the deformation has run its course";
 
-    EXPECT_GT(Differing(whole, dented, 24), kWidth * kHeight / 100) << "the dents show";
+    EXPECT_GT(DifferingPixels(whole, dented, 24), kWidth * kHeight / 100) << "the dents show";
 
     if (std::getenv("CRASH_UPDATE_PICTURES")) {
         ASSERT_TRUE(engine::WritePng(kReference, kWidth, kHeight, dented)) << kReference;
@@ -153,7 +124,7 @@ TEST_F(DentedCarPicture, ShowsTheDentsAsTheReferencePictureDoes) {
     ASSERT_EQ(h, kHeight);
     // Rounding in the GL may move a colour by a step or two; a changed normal or vertex moves
     // whole patches of the body.
-    EXPECT_EQ(Differing(reference, dented, 2), 0);
+    EXPECT_EQ(DifferingPixels(reference, dented, 2), 0);
     if (::testing::Test::HasFailure()) {
         const std::string got = TempPng("dented_sedan_got");
         engine::WritePng(got, kWidth, kHeight, dented);

@@ -1,5 +1,6 @@
 // What the desktop tests share: a fresh engine that skips without a display, per-process
-// file names for screenshots, and the share of a picture region that shows a colour.
+// file names for screenshots, the share of a picture region that shows a colour, and a
+// window, renderer and off-screen picture to draw the world into.
 #pragma once
 
 #include <SDL.h>
@@ -7,8 +8,10 @@
 
 #include <cstddef>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,9 @@
 #include <stb/stb_image.h>
 
 #include "platform/desktop/Desktop.h"
+#include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/Screenshot.h"
+#include "platform/desktop/Window.h"
 #include "support/EngineFixture.h"
 
 // A file name of this process's own, so test programs running side by side do not meet.
@@ -41,6 +47,18 @@ inline double Share(const unsigned char* pixels, int width, const Region& region
             hits += region.matches(p[0], p[1], p[2]) ? 1 : 0;
         }
     return all ? static_cast<double>(hits) / all : 0.0;
+}
+
+// The pixels of two RGBA pictures whose colour differs by more than `tolerance` in some channel.
+inline int DifferingPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int tolerance) {
+    int count = 0;
+    for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+        for (std::size_t c = 0; c < 3; ++c)
+            if (std::abs(static_cast<int>(a[i + c]) - static_cast<int>(b[i + c])) > tolerance) {
+                ++count;
+                break;
+            }
+    return count;
 }
 
 constexpr int kShotWidth = 540, kShotHeight = 960;  // the host's default window
@@ -151,4 +169,41 @@ protected:
         for (const auto& line : log->Lines()) text += line.text + "\n";
         return text;
     }
+};
+
+// A hidden window (for its GL context), the renderer and an off-screen picture of one size,
+// opened by the test once its world is ready to be drawn.
+class PictureFixture : public DesktopFixture {
+protected:
+    void OpenPicture(int width, int height, const char* title) {
+        window = std::make_unique<engine::Window>(width, height, title, false);
+        renderer = std::make_unique<engine::GlRenderer>();
+        target = std::make_unique<engine::OffscreenTarget>(width, height);
+    }
+    // Draws the world into the picture.
+    void Render() {
+        target->Bind();
+        renderer->Render(target->width(), target->height());
+    }
+    // Draws the world and reads the picture back: RGBA rows from the top.
+    std::vector<std::uint8_t> Draw() {
+        Render();
+        return target->ReadPixels();
+    }
+    // Empties the world, then closes the picture, the renderer and the window: the scene's
+    // meshes go before the renderer's GL context.
+    void ClosePicture() {
+        engine::Engine::Reset();
+        target.reset();
+        renderer.reset();
+        window.reset();
+    }
+    void TearDown() override {
+        ClosePicture();
+        DesktopFixture::TearDown();
+    }
+
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::GlRenderer> renderer;
+    std::unique_ptr<engine::OffscreenTarget> target;
 };

@@ -238,14 +238,12 @@ TEST(DesktopSounds, EachObstacleCrashHasASoundOfItsOwn) {
 
 // A hidden window and a renderer drawing a scene of a camera and three shapes: two of them
 // share one mesh, the third has its own.
-class UploadFixture : public DesktopFixture {
+class UploadFixture : public PictureFixture {
 protected:
     void SetUp() override {
-        DesktopFixture::SetUp();
+        PictureFixture::SetUp();
         if (IsSkipped()) return;
-        window = std::make_unique<engine::Window>(64, 64, "uploads", false);
-        renderer = std::make_unique<engine::GlRenderer>();
-        target = std::make_unique<engine::OffscreenTarget>(64, 64);
+        OpenPicture(64, 64, "uploads");
         MakeScene();
         auto& eye = engine::GameObject::Create("Camera");
         eye.AddComponent<engine::Camera>();
@@ -261,11 +259,7 @@ protected:
     }
     void TearDown() override {
         shapes.clear();
-        engine::Engine::Reset();  // the scene's meshes go before the renderer's GL context
-        target.reset();
-        renderer.reset();
-        window.reset();
-        DesktopFixture::TearDown();
+        PictureFixture::TearDown();
     }
     static std::shared_ptr<engine::Mesh> Triangle() {
         auto m = std::make_shared<engine::Mesh>();
@@ -276,8 +270,7 @@ protected:
     // Uploads made while drawing one frame.
     std::uint64_t DrawFrame() {
         const std::uint64_t before = renderer->uploadCount();
-        target->Bind();
-        renderer->Render(64, 64);
+        Render();
         return renderer->uploadCount() - before;
     }
     static engine::MeshRenderer& Renderer(engine::GameObject& shape) {
@@ -294,9 +287,6 @@ protected:
     }
 
 public:  // the steps of a table change these
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::GlRenderer> renderer;
-    std::unique_ptr<engine::OffscreenTarget> target;
     std::shared_ptr<engine::Mesh> shared, own;
     std::vector<engine::GameObject*> shapes;
 };
