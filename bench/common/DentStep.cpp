@@ -4,11 +4,10 @@
 #include <stdexcept>
 
 #include "common/AllocationCounter.h"
+#include "common/EditorData.h"
 #include "content/CarMeshes.h"
-#include "content/Content.h"
 #include "game/crash/Car.h"
 #include "game/crash/CarControl.h"
-#include "game/crash/ObstacleData.h"
 #include "game/crash/VehicleDamage.h"
 #include "platform/assets/Resources.h"
 #include "platform/object/GameObject.h"
@@ -25,24 +24,6 @@ namespace bench {
 namespace {
 
 using engine::Vector3;
-
-void LoadEditorDataOnce() {
-    static bool loaded = false;
-    if (loaded) return;
-    content::RegisterTypes();
-    engine::Resources::LoadDirectory(CRASH_ASSETS_DIR);
-    content::AfterAssetsLoaded();
-    loaded = true;
-}
-
-// The hardest obstacle hit of the editor data: the strength of a real dent.
-float HardestHit() {
-    float hardest = 0.0f;
-    for (const game::ObstacleData* data : engine::Resources::LoadAll<game::ObstacleData>())
-        hardest = std::max(hardest, data->DamageAmount);
-    if (!(hardest > 0.0f)) throw std::runtime_error("the editor data has no obstacle hit strength");
-    return hardest;
-}
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -82,7 +63,7 @@ BenchCar::BenchCar(int vertices, int hits) {
 
 void BenchCar::Hit(int hits) {
     // Hits as the obstacle elements make them: one point in the car's frame each.
-    const float impulse = HardestHit();
+    const float impulse = HardestObstacleHit();
     const Vector3 places[] = {{0.0f, 1.6f, 0.2f}, {-0.8f, 1.0f, 2.0f}, {0.9f, 1.0f, -0.8f}};
     for (int h = 0; h < hits; ++h) {
         game::ContactDamageData event;

@@ -4,12 +4,12 @@
 #include <memory>
 #include <string_view>
 
+#include "common/EditorData.h"
 #include "common/MemoryFigures.h"
 #include "content/Content.h"
 #include "game/crash/Car.h"
 #include "game/crash/CarControl.h"
 #include "game/crash/CarData.h"
-#include "game/crash/ObstacleData.h"
 #include "platform/assets/Resources.h"
 #include "platform/object/Instantiate.h"
 #include "platform/object/World.h"
@@ -27,23 +27,16 @@ double FrameMicroseconds(int frames) {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / frames;
 }
 
-}  // namespace
-
-namespace {
-
 // A sedan parked as the car park parks it, dented by one hard hit, its dent settled.
 engine::GameObject& ParkOne(game::Car& model, float x) {
     engine::GameObject& copy = engine::Instantiate(*model.carTemplate, {x, 0, 0}, engine::Quaternion::identity());
     auto* car = copy.GetComponent<game::CarControl>();
     car->Init(model, false);
-    float hardest = 0.0f;
-    for (const game::ObstacleData* data : engine::Resources::LoadAll<game::ObstacleData>())
-        hardest = std::max(hardest, data->DamageAmount);
     game::CarData record;
     record.carID = model.name();
     game::ContactDamageData hit;
     hit.contactPoints.push_back({{0.0f, 1.6f, 0.2f}, engine::Vector3::zero()});
-    hit.impulse = hardest;
+    hit.impulse = HardestObstacleHit();
     record.carcontactDamageData.push_back(hit);
     car->ShowCase(record);
     // The dent settles over the first second, as a car parked at a level's start.
@@ -70,11 +63,7 @@ double OwnMeshKilobytes(const engine::GameObject& car) {
 ParkedWreckFigures MeasureParkedWreck(int frames) {
     engine::Engine::Reset();
     content::InstallModules();
-    if (!engine::Resources::Load<game::Car>("Sedan")) {
-        content::RegisterTypes();
-        engine::Resources::LoadDirectory(CRASH_ASSETS_DIR);
-        content::AfterAssetsLoaded();
-    }
+    LoadEditorDataOnce();
     engine::World::SetActiveScene(engine::World::CreateScene("Car park", -1));
     game::Car& model = *engine::Resources::Load<game::Car>("Sedan");
     // The first wreck of a model also makes what every car of the model shares (its

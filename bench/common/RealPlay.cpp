@@ -10,7 +10,6 @@
 #include "platform/assets/Resources.h"
 #include "platform/random/Random.h"
 #include "platform/render/Audio.h"
-#include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/sdk/Sdk.h"
 #include "platform/storage/KeyValueStore.h"
