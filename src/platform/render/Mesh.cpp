@@ -91,7 +91,6 @@ void TakeEachBit(std::uint64_t* bits, std::size_t words, F&& f) {
     }
 }
 
-
 // v[j] := v[j].Normalized() for j < n, four at a time where the processor has vector
 // registers: the square root and the divisions of each lane are the scalar ones, in the same
 // order, so every result is the one Normalized gives.
@@ -244,17 +243,11 @@ void Mesh::ForgetMoved() const {
 }
 
 void Mesh::SettleNormals() const {
-    if (normalsOwed_) {
+    if (!normalsOwed_ && movedCount_ == 0) return;
+    // A partial recalculation needs whole normals to start from; past a third of the mesh the
+    // region and its neighbours are most of it, and one whole pass costs less.
+    if (normalsOwed_ || !normalsWhole_ || normals_.size() != vertices_.size() || movedCount_ * 3 > vertices_.size()) {
         normalsOwed_ = false;
-        ComputeNormals(vertices_, triangles(), normals_);
-        normalsWhole_ = true;
-        ForgetMoved();
-        return;
-    }
-    if (movedCount_ == 0) return;
-    // Past a third of the mesh the region and its neighbours are most of it, and one whole
-    // pass costs less.
-    if (!normalsWhole_ || normals_.size() != vertices_.size() || movedCount_ * 3 > vertices_.size()) {
         ComputeNormals(vertices_, triangles(), normals_);
         normalsWhole_ = true;
         ForgetMoved();
