@@ -121,8 +121,6 @@ struct WorldState {
         world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
         world.getPairCache()->setOverlapFilterCallback(&filter);
         ResetSettings();
-        // Room for a busy step's pairs and events from the start: the step's lists grow in a
-        // level's first contacts only when one holds more than this.
         // Room for a busy level's bodies and colliders, so those enabled in play (a pane's
         // shards, a wheel knocked off) join the lists without allocating.
         bodies.reserve(256);
@@ -130,6 +128,8 @@ struct WorldState {
         writeOrder.reserve(256);
         writeDepths.reserve(256);
         hullPoints.reserve(1024);
+        // Room for a busy step's pairs and events from the start: the step's lists grow in a
+        // level's first contacts only when one holds more than this.
         touching.reserve(256);
         nowTouching.reserve(256);
         entries.reserve(256);
