@@ -312,7 +312,7 @@ RayCallback RayCallbackFor(const btVector3& from, const btVector3& to, QueryFilt
 // (the inverse of the unit direction, its signs and the ray's length), so that it tests a box
 // there exactly as its own walk would.
 struct BurstRay {
-    BurstRay(const btVector3& a, const btVector3& b, QueryFilter filter) : from(a), cb(RayCallbackFor(a, b, filter)) {
+    BurstRay(const btVector3& a, const btVector3& b, QueryFilter filter) : cb(RayCallbackFor(a, b, filter)) {
         fromPose.setIdentity();
         fromPose.setOrigin(a);
         toPose.setIdentity();
@@ -326,7 +326,7 @@ struct BurstRay {
         inverse[3] = 0.0f;
         lambdaMax = dir.dot(b - a);
     }
-    btVector3 from, inverse;
+    btVector3 inverse;
     unsigned int signs[3];
     btScalar lambdaMax;
     btTransform fromPose, toPose;
@@ -349,7 +349,7 @@ struct BurstWalk final : btBroadphaseAabbCallback {
         auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
         for (BurstRay* r : rays) {
             btScalar enter = 1.0f;
-            if (!btRayAabb2(r->from, r->inverse, r->signs, bounds, enter, 0.0f, r->lambdaMax)) continue;
+            if (!btRayAabb2(r->cb.m_rayFromWorld, r->inverse, r->signs, bounds, enter, 0.0f, r->lambdaMax)) continue;
             // As Bullet's ray test: a hit at the very start ends the search.
             if (r->cb.m_closestHitFraction == btScalar(0.0f)) continue;
             if (r->cb.needsCollision(object->getBroadphaseHandle()))
@@ -410,7 +410,7 @@ void RaycastsImpl(std::span<const Physics::Ray> rays, std::span<RaycastHit> hits
             W().broadphase.aabbTest(lo - g, hi + g, walk);
         } else {
             for (std::size_t i = 0; i < n; ++i)
-                W().world.rayTest(walking[i]->from, walking[i]->cb.m_rayToWorld, walking[i]->cb);
+                W().world.rayTest(walking[i]->cb.m_rayFromWorld, walking[i]->cb.m_rayToWorld, walking[i]->cb);
         }
         for (std::size_t i = 0; i < count; ++i) {
             const BurstRay* r = cast[i];
