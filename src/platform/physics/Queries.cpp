@@ -8,7 +8,6 @@
 #include <limits>
 #include <optional>
 #include <span>
-#include <type_traits>
 
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorldState.h"
@@ -196,7 +195,7 @@ bool RayAtBoxes(const btCollisionObject& object, const btVector3& a, const btVec
 // Bullet reports a hit where the ray's point, or the sphere, comes within a millimetre of a
 // shape (see kNearSlack), and keeps it only when nearer, so an object none of whose shapes comes
 // near the way short of that hit has nothing to give. The others are cast at as before, in the
-// walk's order, so the hit is the same one.
+// walk's order, so the hit is the same one. A ray's walk (RayWalk) meets boxes itself (Boxes).
 template <class Closest, class LocalResult>
 struct FilteredClosest final : Closest {
     FilteredClosest(const btVector3& from, const btVector3& to, btScalar reach, QueryFilter f)
@@ -208,21 +207,18 @@ struct FilteredClosest final : Closest {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!filter.Accepts(proxy)) return false;
         const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (!ObjectMayNear(object, a, a.lerp(b, this->m_closestHitFraction), r)) return false;
-        if constexpr (std::is_same_v<LocalResult, btCollisionWorld::LocalRayResult>) {
-            // A ray meets boxes here, as the nearest hit so far is kept (a hit no nearer is
-            // not taken), and Bullet is not asked to cast at them. The callback is ours and
-            // not const: the walk hands it to us as const only because it asks first.
-            bool met = false;
-            btScalar fraction = 0.0f;
-            btVector3 normal;
-            int part = -1;
-            if (RayAtBoxes(object, a, b, met, fraction, normal, part)) {
-                if (met && fraction < this->m_closestHitFraction)
-                    const_cast<FilteredClosest*>(this)->Take(object, fraction, normal, part);
-                return false;
-            }
-        }
+        return ObjectMayNear(object, a, a.lerp(b, this->m_closestHitFraction), r);
+    }
+    // A ray's hit on an object made of boxes only, met by their faces and kept as the nearest
+    // hit so far is (a hit no nearer is not taken): true when the object is such, and Bullet
+    // is not to cast at it.
+    bool Boxes(const btCollisionObject& object) {
+        bool met = false;
+        btScalar fraction = 0.0f;
+        btVector3 normal;
+        int part = -1;
+        if (!RayAtBoxes(object, a, b, met, fraction, normal, part)) return false;
+        if (met && fraction < this->m_closestHitFraction) Take(object, fraction, normal, part);
         return true;
     }
     void Take(const btCollisionObject& object, btScalar fraction, const btVector3& normal, int part) {
@@ -308,11 +304,13 @@ RayCallback RayCallbackFor(const btVector3& from, const btVector3& to, QueryFilt
     return cb;
 }
 
-// A ray of a burst, with what btCollisionWorld::rayTest sets up for its walk of the broadphase
-// (the inverse of the unit direction, its signs and the ray's length), so that it tests a box
-// there exactly as its own walk would.
-struct BurstRay {
-    BurstRay(const btVector3& a, const btVector3& b, QueryFilter filter) : cb(RayCallbackFor(a, b, filter)) {
+// A ray's walk of the broadphase, as btCollisionWorld::rayTest makes it (whose callback for the
+// walk is Bullet's own, out of reach): what it sets up for the walk (the inverse of the unit
+// direction, its signs and the ray's length) and its look at each object the walk reaches. A
+// ray walks the broadphase with it alone (Raycast), or is handed the objects its own walk
+// would have reached, tested as that walk tests them (BurstWalk).
+struct RayWalk final : btBroadphaseRayCallback {
+    RayWalk(const btVector3& a, const btVector3& b, QueryFilter filter) : cb(RayCallbackFor(a, b, filter)) {
         fromPose.setIdentity();
         fromPose.setOrigin(a);
         toPose.setIdentity();
@@ -320,15 +318,21 @@ struct BurstRay {
         btVector3 dir = b - a;
         dir.normalize();
         for (int i = 0; i < 3; ++i) {
-            inverse[i] = dir[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
-            signs[i] = inverse[i] < 0.0;
+            m_rayDirectionInverse[i] = dir[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.0;
         }
-        inverse[3] = 0.0f;
-        lambdaMax = dir.dot(b - a);
+        m_rayDirectionInverse[3] = 0.0f;
+        m_lambda_max = dir.dot(b - a);
     }
-    btVector3 inverse;
-    unsigned int signs[3];
-    btScalar lambdaMax;
+    bool process(const btBroadphaseProxy* proxy) override {
+        // As Bullet's ray test: a hit at the very start ends the search.
+        if (cb.m_closestHitFraction == btScalar(0.0f)) return false;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (cb.needsCollision(object->getBroadphaseHandle()) && !cb.Boxes(*object))
+            btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), cb);
+        return true;
+    }
     btTransform fromPose, toPose;
     RayCallback cb;
 };
@@ -340,21 +344,17 @@ struct BurstRay {
 // test its walk makes) is reached through boxes it meets too: each ray gets the objects it
 // would have got alone, in the same order, and Bullet casts it at them as its ray test does.
 struct BurstWalk final : btBroadphaseAabbCallback {
-    explicit BurstWalk(std::span<BurstRay*> r) : rays(r) {}
-    std::span<BurstRay*> rays;
+    explicit BurstWalk(std::span<RayWalk*> r) : rays(r) {}
+    std::span<RayWalk*> rays;
     bool process(const btBroadphaseProxy* proxy) override {
         // A ray's walk tests each box less the ray's own box, which is empty: the box itself.
         const btDbvtVolume& box = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
         const btVector3 bounds[2] = {box.Mins(), box.Maxs()};
-        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        for (BurstRay* r : rays) {
+        for (RayWalk* r : rays) {
             btScalar enter = 1.0f;
-            if (!btRayAabb2(r->cb.m_rayFromWorld, r->inverse, r->signs, bounds, enter, 0.0f, r->lambdaMax)) continue;
-            // As Bullet's ray test: a hit at the very start ends the search.
-            if (r->cb.m_closestHitFraction == btScalar(0.0f)) continue;
-            if (r->cb.needsCollision(object->getBroadphaseHandle()))
-                btCollisionWorld::rayTestSingle(r->fromPose, r->toPose, object, object->getCollisionShape(),
-                                                object->getWorldTransform(), r->cb);
+            if (btRayAabb2(r->cb.m_rayFromWorld, r->m_rayDirectionInverse, r->m_signs, bounds, enter, 0.0f,
+                           r->m_lambda_max))
+                r->process(proxy);
         }
         return true;
     }
@@ -370,8 +370,9 @@ bool RaycastImpl(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDi
     btVector3 from, to;
     float length = 0.0f;
     if (!RayPath(origin, direction, maxDistance, from, to, length)) return false;
-    RayCallback cb = RayCallbackFor(from, to, QueryFilter{mask, hitTriggers, ignore});
-    W().world.rayTest(from, to, cb);
+    RayWalk walk(from, to, QueryFilter{mask, hitTriggers, ignore});
+    W().broadphase.rayTest(from, to, walk);
+    const RayCallback& cb = walk.cb;
     if (!cb.hasHit()) return false;
     FillHit(hit, cb.m_collisionObject, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction, length,
             cb.child);
@@ -382,9 +383,9 @@ void RaycastsImpl(std::span<const Physics::Ray> rays, std::span<RaycastHit> hits
                   QueryFilter filter) {
     for (std::size_t first = 0; first < rays.size(); first += kBurst) {
         const std::size_t count = std::min(kBurst, rays.size() - first);
-        std::optional<BurstRay> slots[kBurst];
-        BurstRay* cast[kBurst] = {};     // by ray, null for one not cast
-        BurstRay* walking[kBurst] = {};  // the rays cast
+        std::optional<RayWalk> slots[kBurst];
+        RayWalk* cast[kBurst] = {};     // by ray, null for one not cast
+        RayWalk* walking[kBurst] = {};  // the rays cast
         float lengths[kBurst] = {};
         std::size_t n = 0;
         const btScalar inf = std::numeric_limits<btScalar>::infinity();
@@ -406,14 +407,14 @@ void RaycastsImpl(std::span<const Physics::Ray> rays, std::span<RaycastHit> hits
         const btScalar grow = kNearSlack + kNearSlackPerMetre * (Size(lo) + Size(hi));
         if (std::isfinite(grow)) {
             const btVector3 g(grow, grow, grow);
-            BurstWalk walk(std::span<BurstRay*>(walking, n));
+            BurstWalk walk(std::span<RayWalk*>(walking, n));
             W().broadphase.aabbTest(lo - g, hi + g, walk);
         } else {
             for (std::size_t i = 0; i < n; ++i)
-                W().world.rayTest(walking[i]->cb.m_rayFromWorld, walking[i]->cb.m_rayToWorld, walking[i]->cb);
+                W().broadphase.rayTest(walking[i]->cb.m_rayFromWorld, walking[i]->cb.m_rayToWorld, *walking[i]);
         }
         for (std::size_t i = 0; i < count; ++i) {
-            const BurstRay* r = cast[i];
+            const RayWalk* r = cast[i];
             if (!r || !r->cb.hasHit()) continue;
             found[first + i] = true;
             FillHit(hits[first + i], r->cb.m_collisionObject, r->cb.m_hitPointWorld, r->cb.m_hitNormalWorld,
