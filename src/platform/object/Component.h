@@ -72,7 +72,6 @@ public:
     // Places in the World's frame lists (every active component, those with an Update, those
     // with a FixedUpdate), -1 when absent.
     int listIndex_[3] = {-1, -1, -1};
-    unsigned frameHooks_ = ~0u;   // FrameHooks(), read when first enabled
     bool asleep_ = false;         // out of the Update and FixedUpdate lists (World::Sleep)
     std::uint64_t sequence_ = 0;  // creation order, breaks execution-order ties
 

@@ -116,8 +116,8 @@ void Guard(const char* where, Component& c, Fn&& fn) {
 
 bool Belongs(const Component& c, std::size_t list) {
     switch (list) {
-    case kUpdates: return !c.asleep_ && (c.frameHooks_ & kUpdateHook) != 0;
-    case kFixedUpdates: return !c.asleep_ && (c.frameHooks_ & kFixedUpdateHook) != 0;
+    case kUpdates: return !c.asleep_ && (c.FrameHooks() & kUpdateHook) != 0;
+    case kFixedUpdates: return !c.asleep_ && (c.FrameHooks() & kFixedUpdateHook) != 0;
     default: return true;
     }
 }
@@ -411,7 +411,6 @@ void World::Deactivate(std::vector<Component*>& disabling) {
 void World::EnableComponent(Component& c) {
     if (c.enableCalled_) return;
     c.enableCalled_ = true;
-    if (c.frameHooks_ == ~0u) c.frameHooks_ = c.FrameHooks() & kAllFrameHooks;
     if (&c != &c.gameObject().transform()) {
         if (!c.started_) S().pendingStart.push_back(&c);
         else S().pendingAdd.push_back(&c);
