@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <initializer_list>
+#include <stdexcept>
 #include <type_traits>
 #include <vector>
 
@@ -45,7 +46,7 @@ public:
     const T& back() const { return data()[size_ - 1]; }
     // Out of range: std::out_of_range, as std::vector::at.
     const T& at(std::size_t i) const {
-        if (i >= size_) (void)spill_.at(spill_.size() + i);
+        if (i >= size_) throw std::out_of_range("InlineVector::at");
         return data()[i];
     }
     T& at(std::size_t i) { return const_cast<T&>(static_cast<const InlineVector&>(*this).at(i)); }
