@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "content/Content.h"
 #include "core/ServiceLocator.h"
 #include "game/crash/Car.h"
 #include "game/crash/CarControl.h"
@@ -18,14 +17,10 @@
 #include "game/crash/LevelCreatorService.h"
 #include "game/crash/Obstacle.h"
 #include "level/IGameService.h"
-#include "platform/assets/Resources.h"
 #include "platform/object/Instantiate.h"
 #include "platform/object/World.h"
 #include "platform/physics/Collider.h"
-#include "platform/random/Random.h"
-#include "platform/render/Audio.h"
 #include "platform/storage/KeyValueStore.h"
-#include "platform/storage/Store.h"
 #include "support/AssembledGame.h"
 #include "support/EngineFixture.h"
 #include "support/Required.h"
