@@ -76,17 +76,14 @@ void QuiloAds::Stop(const engine::RoutineHandle& routine) {
 }
 
 void QuiloAds::TrackRevenue(AdImpressionEvent& event, const std::string& adUnitId, const engine::AdInfo& adInfo) {
-    if (!_impression) {
-        _impression.emplace(adInfo.revenue, event.placement, adInfo.adFormat, adUnitId, adInfo.networkName);
-    } else {
-        AdImpressionEvent::Data& d = *_impression;
-        d.revenue = adInfo.revenue;
-        d.placement = event.placement;
-        d.adFormat = adInfo.adFormat;
-        d.adUnitId = adUnitId;
-        d.network = adInfo.networkName;
-    }
-    event.Raise(*_impression);
+    // Made in Start, where the revenue callbacks that lead here are subscribed.
+    AdImpressionEvent::Data& d = *_impression;
+    d.revenue = adInfo.revenue;
+    d.placement = event.placement;
+    d.adFormat = adInfo.adFormat;
+    d.adUnitId = adUnitId;
+    d.network = adInfo.networkName;
+    event.Raise(d);
 }
 
 void QuiloAds::TrackBannerAdRevenue(const std::string& adUnitId, const engine::AdInfo& adInfo) {
