@@ -238,7 +238,7 @@ bool FollowCameraRig::Usable(Vector3 at, float radius, const Solid& solid, Exten
 Vector3 FollowCameraRig::KeepClear(const Transform& target, Vector3 wanted, Vector3 desired) const {
     const Vector3 from = target.position() + lookAtOffset;
     if ((wanted - from).SqrMagnitude() < 1e-8f) return wanted;
-    const Rigidbody* own = Rigidbody::On(target.gameObject());
+    const Rigidbody* own = target.gameObject().GetComponent<Rigidbody>();
     const float radius = Clearance();
     Extent extent(target, radius, extentReach_);
     const Solid solid(from, wanted, radius, obstacleLayers, own);

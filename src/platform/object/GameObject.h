@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/object/Component.h"
@@ -49,14 +51,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) return t;
+            if (auto* t = As<T>(c.get()); t && c->IsAlive()) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = As<T>(c.get())) out.push_back(t);
         return out;
     }
     // Self and descendants in hierarchy order (pre-order); inactive objects skipped unless asked.
@@ -80,7 +82,7 @@ public:
         out.clear();
         Walk(includeInactive, [&](const GameObject& g) {
             for (auto& c : g.components_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = As<T>(c.get())) out.push_back(t);
             return true;
         });
     }
@@ -110,6 +112,18 @@ private:
     friend class World;
     friend struct WorldAccess;
     Component& Attach(std::unique_ptr<Component> c);
+    // A component as T, or null. The lookups run every frame: a final class is told by its
+    // exact type record, with no walk of the component's class tree.
+    template <class T>
+    static T* As(Component* c) {
+        if constexpr (std::is_final_v<T>) {
+            if (!c) return nullptr;
+            const Component& component = *c;
+            return typeid(component) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        } else {
+            return dynamic_cast<T*>(c);
+        }
+    }
     void UpdateActiveInHierarchy(bool parentActive, std::vector<Component*>& enabling,
                                  std::vector<Component*>& disabling);
 

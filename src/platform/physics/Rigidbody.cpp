@@ -1,7 +1,6 @@
 #include "platform/physics/Rigidbody.h"
 
 #include <cmath>
-#include <typeinfo>
 
 #include "platform/object/GameObject.h"
 #include "platform/physics/PhysicsInternal.h"
@@ -217,15 +216,6 @@ Bounds Rigidbody::bounds() const {
         return true;
     });
     return b;
-}
-
-Rigidbody* Rigidbody::On(const GameObject& object) {
-    for (const auto& c : object.components()) {
-        if (!c) continue;
-        Component& component = *c;
-        if (typeid(component) == typeid(Rigidbody) && component.IsAlive()) return static_cast<Rigidbody*>(&component);
-    }
-    return nullptr;
 }
 
 }  // namespace engine

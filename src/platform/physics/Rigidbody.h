@@ -101,11 +101,6 @@ public:
     // World-space box around every collider of the body.
     Bounds bounds() const;
 
-    // The body on `object`, as object.GetComponent<Rigidbody>() finds it (the first one alive),
-    // told by its exact type: the class is final, so no component's class tree is walked. For
-    // the lookups made every frame.
-    static Rigidbody* On(const GameObject& object);
-
 private:
     bool FollowsTransform() const;
     friend struct physics_detail::Access;

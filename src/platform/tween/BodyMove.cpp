@@ -6,12 +6,12 @@
 namespace engine {
 
 Vector3 BodyPosition(const Transform& body) {
-    if (const Rigidbody* rb = Rigidbody::On(body.gameObject())) return rb->position();
+    if (const Rigidbody* rb = body.gameObject().GetComponent<Rigidbody>()) return rb->position();
     return body.position();
 }
 
 void MoveBodyPosition(Transform& body, Vector3 worldPosition) {
-    if (Rigidbody* rb = Rigidbody::On(body.gameObject())) rb->MovePosition(worldPosition);
+    if (Rigidbody* rb = body.gameObject().GetComponent<Rigidbody>()) rb->MovePosition(worldPosition);
     else body.SetPosition(worldPosition);
 }
 

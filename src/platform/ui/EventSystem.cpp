@@ -1,7 +1,6 @@
 #include "platform/ui/EventSystem.h"
 
 #include <algorithm>
-#include <typeinfo>
 #include <vector>
 
 #include "platform/input/Input.h"
@@ -47,23 +46,14 @@ std::vector<Canvas*>& RootCanvasList() {
 
 // Sets the layout of every grid under a root canvas, canvases in drawing order, each one's
 // grids in the order of its tree (an outer grid before those in its cells). With no grid on
-// an active object, as in play, nothing is walked; the walk of a menu's many elements tells a
-// grid by its exact type (the class is final).
+// an active object, as in play, nothing is walked.
 void RebuildLayouts() {
     static std::vector<GridLayoutGroup*> grids;
     std::vector<Canvas*>& canvases = RootCanvasList();
     if (!GridLayoutGroup::AnyActiveAndEnabled()) return;
     Canvas::RootCanvases(canvases);
     for (Canvas* canvas : canvases) {
-        grids.clear();
-        canvas->gameObject().Walk(false, [](const GameObject& g) {
-            for (const auto& c : g.components()) {
-                if (!c) continue;
-                Component& component = *c;
-                if (typeid(component) == typeid(GridLayoutGroup)) grids.push_back(static_cast<GridLayoutGroup*>(&component));
-            }
-            return true;
-        });
+        canvas->gameObject().GetComponentsInChildren(false, grids);
         for (GridLayoutGroup* grid : grids)
             if (grid->isActiveAndEnabled()) grid->SetLayout();
     }
