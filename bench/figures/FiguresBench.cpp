@@ -9,9 +9,10 @@
 //     history is a copy by the rules, and the in-game screen shows its notice), the worst hit
 //     frame (goal: at most 10), and the simulated time against the wall time of the run, the
 //     bot's thinking included (goal: at least 1000 times);
-//   - resident memory from the end of level 50 to the end of level 200 (goal: under 256 kB),
-//     with the growth of the heap in use from the first half of that span to the second (its
-//     least at a level's end in each), which tells the game's own growth from the allocator's;
+//   - resident memory from level 50 to level 200 (goal: under 256 kB): its growth from the
+//     first half of that span to the second (its least at a level's end in each), with the
+//     end-to-end difference beside it, and the heap in use's growth taken the same way, which
+//     tells the game's own growth from the allocator's;
 //   - the frame cost of one parked wreck: a scene with one parked, dented car against the same
 //     scene without it, per frame and in heap memory (goal: about 0 a frame, memory about its
 //     own mesh: at most half as much again as the positions and normals of its mesh instances).
@@ -44,9 +45,9 @@ void Row(const std::string& figure, const std::string& measured, const std::stri
     Line(figure, measured, goal, met ? "met" : "not met");
 }
 
-std::string Format(const char* format, double a, double b = 0, double c = 0) {
+std::string Format(const char* format, double a, double b = 0, double c = 0, double d = 0) {
     char text[160];
-    std::snprintf(text, sizeof text, format, a, b, c);
+    std::snprintf(text, sizeof text, format, a, b, c, d);
     return text;
 }
 
@@ -176,20 +177,26 @@ int main(int argc, char** argv) {
             Format("%.0fx (%.1f s wall)", ratio, p.wallSeconds), ">= 1000x", ratio >= 1000.0);
     }
     if (resident.levels >= memoryTo) {
-        const long growth = resident.kilobytes[memoryTo - 1] - resident.kilobytes[memoryFrom - 1];
-        // The heap in use swings by a thousand kB with what the level at hand holds (obstacles,
-        // parked cars): its least over each half of the span tells a growth of the game's own.
-        const auto leastHeap = [&](int first, int last) {
-            double least = resident.heapKilobytes[first - 1];
-            for (int l = first; l <= last; ++l) least = std::min(least, resident.heapKilobytes[l - 1]);
-            return least;
+        // Both swing by a thousand kB with what the level at hand holds (obstacles, parked
+        // cars), so two single levels tell more of those two levels than of a growth: the least
+        // over each half of the span tells a growth of the game's own. The end-to-end figure
+        // is printed beside it.
+        const auto least = [&](const auto& series, int first, int last) {
+            double value = static_cast<double>(series[first - 1]);
+            for (int l = first; l <= last; ++l) value = std::min(value, static_cast<double>(series[l - 1]));
+            return value;
         };
         const int middle = (memoryFrom + memoryTo) / 2;
-        const double heapGrowth = leastHeap(middle + 1, memoryTo) - leastHeap(memoryFrom + 1, middle);
+        const auto growth = [&](const auto& series) {
+            return least(series, middle + 1, memoryTo) - least(series, memoryFrom + 1, middle);
+        };
+        const double residentGrowth = growth(resident.kilobytes);
+        const long endToEnd = resident.kilobytes[memoryTo - 1] - resident.kilobytes[memoryFrom - 1];
         Row(Format("resident memory from level %.0f to level %.0f", memoryFrom, memoryTo),
-            Format("%+.0f kB (%.0f kB at the end; least heap in use %+.0f kB)", static_cast<double>(growth),
-                   static_cast<double>(resident.kilobytes[memoryTo - 1]), heapGrowth),
-            "< 256 kB", growth < 256);
+            Format("%+.0f kB (end to end %+.0f kB, %.0f kB at the end; heap in use %+.0f kB)", residentGrowth,
+                   static_cast<double>(endToEnd), static_cast<double>(resident.kilobytes[memoryTo - 1]),
+                   growth(resident.heapKilobytes)),
+            "< 256 kB", residentGrowth < 256);
     }
     const auto wreck = InChild<bench::ParkedWreckFigures>([&] { return bench::MeasureParkedWreck(wreckFrames); });
     Row("frame cost of one parked wreck", Format("%.2f us a frame", wreck.microsecondsPerFrame), "about 0",
